@@ -1,0 +1,65 @@
+// Event sinks and sources as the game calls them. The game reaches a sink only through
+// its virtual table: slot 0 the deleting destructor, slot 1 HandleEvent. A plain virtual
+// destructor would take two slots under g++ and mingw-w64, so the base declares none and
+// slot 0 is an ordinary virtual function that destroys the derived object.
+#pragma once
+
+#include <cstdint>
+
+#include "game/game_records.h"
+
+namespace F4VR_Quiverna::host {
+
+enum class EventResult : std::uint32_t {
+    kContinue = 0,  // go on to the other sinks
+    kStop = 1,
+};
+
+template <class Event>
+struct BSTEventSource : EventSourceRecord {};
+
+template <class Event>
+class BSTEventSink {
+public:
+    // Bit 0 of `flags` asks for the memory to be freed as well.
+    virtual void* DeletingDestructor(std::uint32_t flags) = 0;
+    virtual EventResult HandleEvent(const Event* event, BSTEventSource<Event>* source) = 0;
+
+protected:
+    BSTEventSink() = default;
+    ~BSTEventSink() = default;
+    BSTEventSink(const BSTEventSink&) = default;
+    BSTEventSink& operator=(const BSTEventSink&) = default;
+};
+
+// What our sink classes derive from: fills slot 0 for the derived class.
+template <class Derived, class Event>
+class EventSink : public BSTEventSink<Event> {
+public:
+    void* DeletingDestructor(std::uint32_t flags) final {
+        auto* self = static_cast<Derived*>(this);
+        self->~Derived();
+        if ((flags & 1U) != 0) ::operator delete(static_cast<void*>(self));
+        return self;
+    }
+};
+
+// Adds `sink` to `source`'s list under the source's lock. False when the source already
+// holds the sink, or has storage but no room left in it (the storage is the game's and
+// is never written past, nor replaced). A source without storage takes nothing and
+// answers true. Otherwise the sink goes first in the list.
+bool AddSinkToSource(EventSourceRecord* source, void* sink);
+
+template <class Event>
+bool RegisterEventSink(BSTEventSource<Event>* source, BSTEventSink<Event>* sink) {
+    return AddSinkToSource(source, sink);
+}
+
+// The number of sinks a source holds, read without its lock.
+std::uint32_t SinkCount(const EventSourceRecord* source);
+
+// The source's lock, as the game takes it: held by one thread, which may take it again.
+void LockEventSource(EventSourceRecord* source);
+void UnlockEventSource(EventSourceRecord* source);
+
+}  // namespace F4VR_Quiverna::host

@@ -1,0 +1,108 @@
+// The game's records as far as the plugin reads them. Every field sits at the offset the
+// game gives it; the unread bytes in between are only padding to get there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace F4VR_Quiverna::host {
+
+struct TESForm {
+    const void* vtable;             // 0x00
+    std::byte unread08[0x0C];
+    std::uint32_t formID;           // 0x14
+    std::byte unread18[0x02];
+    std::uint8_t formType;          // 0x1A
+    std::byte unread1B[0x05];
+};
+static_assert(offsetof(TESForm, formID) == 0x14);
+static_assert(offsetof(TESForm, formType) == 0x1A);
+static_assert(sizeof(TESForm) == 0x20);
+
+struct NiPoint3 {
+    float x;
+    float y;
+    float z;
+};
+static_assert(sizeof(NiPoint3) == 0x0C);
+
+// Three rows of four floats; the first three of each row form the row.
+struct NiMatrix3 {
+    float rows[3][4];
+};
+static_assert(sizeof(NiMatrix3) == 0x30);
+
+struct NiNode {
+    std::byte unread00[0x70];
+    NiMatrix3 rotation;             // 0x70
+    NiPoint3 position;              // 0xA0
+};
+static_assert(offsetof(NiNode, rotation) == 0x70);
+static_assert(offsetof(NiNode, position) == 0xA0);
+
+struct LoadedData {
+    std::byte unread00[0x08];
+    NiNode* rootNode;               // 0x08
+};
+static_assert(offsetof(LoadedData, rootNode) == 0x08);
+
+struct Actor {
+    TESForm form;                   // 0x00
+    std::byte unread20[0xD0];
+    LoadedData* loadedData;         // 0xF0
+};
+static_assert(offsetof(Actor, loadedData) == 0xF0);
+
+// An entry of the game's string pool. A string that the pool forwards carries the
+// forwarding flag and points at the entry that holds its text.
+struct StringPoolEntry {
+    static constexpr std::uint32_t kForwarded = 0x4000;
+    static constexpr std::size_t kTextOffset = 0x18;
+
+    std::byte unread00[0x08];
+    std::uint32_t flags;            // 0x08
+    std::byte unread0C[0x04];
+    const StringPoolEntry* target;  // 0x10
+
+    const char* Text() const { return reinterpret_cast<const char*>(this) + kTextOffset; }
+};
+static_assert(offsetof(StringPoolEntry, flags) == 0x08);
+static_assert(offsetof(StringPoolEntry, target) == 0x10);
+static_assert(sizeof(StringPoolEntry) == StringPoolEntry::kTextOffset);
+
+// A reference into the string pool, as the game's records hold them.
+struct BSFixedString {
+    const StringPoolEntry* entry;
+};
+static_assert(sizeof(BSFixedString) == 0x08);
+
+struct TESDataHandler {
+    std::byte unread00[0x260];
+    TESForm** forms;                // 0x260
+    std::byte unread268[0x08];
+    std::uint32_t formCount;        // 0x270
+};
+static_assert(offsetof(TESDataHandler, forms) == 0x260);
+static_assert(offsetof(TESDataHandler, formCount) == 0x270);
+
+struct Sky;  // only ever passed on
+
+// The game's event source, whatever the event type: its lock, then its list of sinks.
+// The lock word holds the id of the thread that holds it (0 when free) and how often
+// that thread has taken it.
+struct EventSourceRecord {
+    std::uint32_t lockOwner;        // 0x00
+    std::uint32_t lockCount;        // 0x04
+    void** sinks;                   // 0x08
+    std::uint32_t sinkCapacity;     // 0x10
+    std::byte unread14[0x04];
+    std::uint32_t sinkCount;        // 0x18
+    std::byte unread1C[0x04];
+};
+static_assert(offsetof(EventSourceRecord, lockOwner) == 0x00);
+static_assert(offsetof(EventSourceRecord, lockCount) == 0x04);
+static_assert(offsetof(EventSourceRecord, sinks) == 0x08);
+static_assert(offsetof(EventSourceRecord, sinkCapacity) == 0x10);
+static_assert(offsetof(EventSourceRecord, sinkCount) == 0x18);
+
+}  // namespace F4VR_Quiverna::host

@@ -1,0 +1,51 @@
+#include "game/host_services.h"
+
+#include "game/relocation.h"
+
+namespace F4VR_Quiverna {
+namespace {
+
+using LookupFormByIDFn = host::TESForm* (*)(std::uint32_t formId);
+
+// The compiler runtime's dynamic-cast entry that the game was built with.
+using RuntimeDynamicCastFn = void* (*)(const void* object, std::int32_t vftableOffset, const void* sourceType,
+                                       const void* targetType, std::int32_t isReference);
+
+const void* TypeDescriptorAddress(image::TypeDescriptor type) {
+    return GameObjectAt<const void>(static_cast<std::uintptr_t>(type));
+}
+
+}  // namespace
+
+host::Actor* GetPlayer() { return *GameObjectAt<host::Actor*>(image::kPlayerPointer); }
+
+bool IsPlayerReady() {
+    const host::Actor* player = GetPlayer();
+    return player != nullptr && player->loadedData != nullptr;
+}
+
+host::TESForm* LookupFormByID(std::uint32_t formId) {
+    return GameFunctionAt<LookupFormByIDFn>(image::kLookupFormByID)(formId);
+}
+
+void* DynamicCast(const void* object, image::TypeDescriptor from, image::TypeDescriptor to) {
+    if (object == nullptr) return nullptr;
+    const auto cast = GameFunctionAt<RuntimeDynamicCastFn>(image::kRuntimeDynamicCast);
+    return cast(object, 0, TypeDescriptorAddress(from), TypeDescriptorAddress(to), 0);
+}
+
+std::uint32_t FormId(const host::TESForm* form) { return form->formID; }
+
+std::uint8_t FormType(const host::TESForm* form) { return form->formType; }
+
+const char* GameStringText(const host::BSFixedString& string) {
+    const host::StringPoolEntry* entry = string.entry;
+    while (entry != nullptr && (entry->flags & host::StringPoolEntry::kForwarded) != 0) entry = entry->target;
+    return entry != nullptr ? entry->Text() : nullptr;
+}
+
+host::TESDataHandler* GetDataHandler() { return *GameObjectAt<host::TESDataHandler*>(image::kDataHandlerPointer); }
+
+host::Sky* GetSky() { return *GameObjectAt<host::Sky*>(image::kSkyPointer); }
+
+}  // namespace F4VR_Quiverna

@@ -1,0 +1,37 @@
+// What several parts of the plugin ask of the game. A missing object, form or cast
+// result comes back as null, which callers treat as nothing there.
+#pragma once
+
+#include <cstdint>
+
+#include "game/game_records.h"
+#include "game/image_offsets.h"
+
+namespace F4VR_Quiverna {
+
+// The player, null before a game is loaded.
+host::Actor* GetPlayer();
+
+// The player exists and has its 3D loaded.
+bool IsPlayerReady();
+
+host::TESForm* LookupFormByID(std::uint32_t formId);
+
+// The game's run-time cast of `object` from one of its classes to another.
+void* DynamicCast(const void* object, image::TypeDescriptor from, image::TypeDescriptor to);
+
+template <class Target>
+Target* DynamicCastTo(const void* object, image::TypeDescriptor from, image::TypeDescriptor to) {
+    return static_cast<Target*>(DynamicCast(object, from, to));
+}
+
+std::uint32_t FormId(const host::TESForm* form);
+std::uint8_t FormType(const host::TESForm* form);
+
+// The text of a game string, or null when it has none.
+const char* GameStringText(const host::BSFixedString& string);
+
+host::TESDataHandler* GetDataHandler();
+host::Sky* GetSky();
+
+}  // namespace F4VR_Quiverna

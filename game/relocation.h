@@ -1,0 +1,36 @@
+// Reaching the game: addresses as module base plus image offset, and virtual functions
+// of the game's objects called by their slot.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/platform.h"
+
+namespace F4VR_Quiverna {
+
+inline std::uintptr_t GameAddress(std::uintptr_t imageOffset) { return platform::ModuleBase() + imageOffset; }
+
+// The object of type T that lies at an image offset.
+template <class T>
+T* GameObjectAt(std::uintptr_t imageOffset) {
+    return reinterpret_cast<T*>(GameAddress(imageOffset));
+}
+
+// The game function at an image offset, as a pointer of type Fn.
+template <class Fn>
+Fn GameFunctionAt(std::uintptr_t imageOffset) {
+    return reinterpret_cast<Fn>(GameAddress(imageOffset));
+}
+
+// Calls slot `slot` of the object's virtual table with the object as first argument.
+// Good for results returned in a register; a result returned through memory would
+// take its hidden argument in a different place for member functions on Windows.
+template <class Result, class... Args>
+Result CallVirtual(const void* object, std::size_t slot, Args... args) {
+    const auto* vtable = *static_cast<const std::uintptr_t* const*>(object);
+    using Fn = Result (*)(const void*, Args...);
+    return reinterpret_cast<Fn>(vtable[slot])(object, args...);
+}
+
+}  // namespace F4VR_Quiverna

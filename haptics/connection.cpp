@@ -1,0 +1,94 @@
+#include "haptics/connection.h"
+
+#include <cstdio>
+
+#include "game/debug_log.h"
+#include "game/platform.h"
+#include "game/sleep.h"
+#include "haptics/protocol.h"
+
+namespace F4VR_Quiverna {
+
+std::unique_ptr<WebSocketConnection> g_ws;
+std::mutex g_wsMutex;
+
+namespace {
+
+// Set while the receive thread holds the lock for poll-and-dispatch, so that the requests
+// the reply handler makes go out under that hold.
+thread_local bool t_holdsConnectionLockForDispatch = false;
+
+class ConnectionLockAttempt {
+public:
+    ConnectionLockAttempt() : held_(t_holdsConnectionLockForDispatch), owns_(!held_ && g_wsMutex.try_lock()) {}
+    ~ConnectionLockAttempt() {
+        if (owns_) g_wsMutex.unlock();
+    }
+    ConnectionLockAttempt(const ConnectionLockAttempt&) = delete;
+    ConnectionLockAttempt& operator=(const ConnectionLockAttempt&) = delete;
+
+    bool Held() const { return held_ || owns_; }
+
+private:
+    bool held_;
+    bool owns_;
+};
+
+}  // namespace
+
+void ConnectToService() {
+    if (!platform::StartSocketLayer()) {
+        std::fputs("WSAStartup Failed.\n", stdout);
+        std::fflush(stdout);
+        return;
+    }
+    g_ws = WebSocketConnection::Open(kServiceUrl, kServiceOrigin, kServiceOpenTimeout);
+    if (g_ws) debug_log::Message("is connected");
+}
+
+void SendRequest(std::string request) {
+    const ConnectionLockAttempt lock;
+    if (!lock.Held() || !g_ws) return;
+    debug_log::Message("request");
+    debug_log::Message("%s", request.c_str());
+    g_ws->Send(std::move(request));
+    g_ws->Poll(0);
+}
+
+bool IsConnected() {
+    if (!g_ws) return false;
+    std::unique_lock lock(g_wsMutex, std::try_to_lock);
+    if (!lock.owns_lock()) return true;
+    if (g_ws->GetReadyState() != WebSocketConnection::ReadyState::Closed) return true;
+    g_ws.reset();
+    return false;
+}
+
+void PollAndDispatch() {
+    std::unique_lock lock(g_wsMutex, std::try_to_lock);
+    if (!lock.owns_lock()) return;
+    t_holdsConnectionLockForDispatch = true;
+    g_ws->Poll(0);
+    g_ws->Dispatch([](const std::string& message) { OnServiceMessage(message); });
+    t_holdsConnectionLockForDispatch = false;
+}
+
+void ReceiveTick(int& tickCounter) {
+    if (!IsConnected()) {
+        SleepFor(kDisconnectedTick);
+        return;
+    }
+    if (tickCounter > kTicksBetweenDispatches) {
+        PollAndDispatch();
+        tickCounter = 0;
+    }
+    ++tickCounter;
+    SleepFor(kConnectedTick);
+}
+
+void ReceiveLoop() {
+    int tickCounter = 0;
+    for (;;) ReceiveTick(tickCounter);
+}
+
+}  // namespace F4VR_Quiverna

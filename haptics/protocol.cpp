@@ -1,0 +1,4 @@
+#include "haptics/protocol.h"
+namespace F4VR_Quiverna {
+void OnServiceMessage(const std::string&) {}
+}

@@ -1,0 +1,4 @@
+set(QUIVERNA_HAPTICS_SOURCES
+  haptics/websocket_client.cpp
+  haptics/connection.cpp
+  haptics/protocol.cpp)

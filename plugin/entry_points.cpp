@@ -1,0 +1,56 @@
+#include "plugin/entry_points.h"
+
+#include "game/debug_log.h"
+#include "plugin/startup.h"
+
+namespace F4VR_Quiverna {
+
+std::uint32_t g_pluginHandle = 0xFFFFFFFF;
+host::F4SEMessagingInterface* g_messagingInterface = nullptr;
+
+void OnF4SEMessage(host::F4SEMessage* message) {
+    if (message == nullptr || message->type != kStartMessageType) return;
+    InitGameHaptics();
+    debug_log::Message("Building Event Sinks...");
+    debug_log::Message("Building Event Sinks...Done.");
+}
+
+}  // namespace F4VR_Quiverna
+
+using namespace F4VR_Quiverna;
+
+bool F4SEPlugin_Query(const host::F4SEInterface* f4se, host::PluginInfo* info) {
+    debug_log::OpenRelativeToDocuments(kLogPath);
+    debug_log::SetConsoleThreshold(1);
+    debug_log::SetFileThreshold(5);
+    debug_log::Message("F4VR_Quiverna: 1.0.0");
+
+    info->infoVersion = host::kPluginInfoVersion;
+    info->name = kPluginName;
+    info->version = kPluginVersion;
+
+    g_pluginHandle = f4se->GetPluginHandle();
+    debug_log::Message("F4SEVR Version: %u", f4se->runtimeVersion);
+
+    if (f4se->isEditor != 0) {
+        debug_log::Message("loaded in editor, marking as incompatible");
+        return false;
+    }
+    if (f4se->runtimeVersion < kOldestSupportedRuntime) {
+        debug_log::Message("unsupported runtime version %08X", f4se->runtimeVersion);
+        return false;
+    }
+    return true;
+}
+
+bool F4SEPlugin_Load(const host::F4SEInterface* f4se) {
+    debug_log::Message("F4SE_Quiverna is loaded");
+    g_messagingInterface = static_cast<host::F4SEMessagingInterface*>(f4se->QueryInterface(host::kMessagingInterfaceId));
+    if (g_messagingInterface == nullptr) {
+        // Without messaging the plugin never hears the start message and stays idle.
+        debug_log::Message("couldn't get messaging interface");
+        return true;
+    }
+    g_messagingInterface->RegisterListener(g_pluginHandle, kMessageSender, OnF4SEMessage);
+    return true;
+}

@@ -1,0 +1,45 @@
+#include "plugin/startup.h"
+
+#include <exception>
+#include <thread>
+
+#include "game/debug_log.h"
+#include "haptics/connection.h"
+
+namespace F4VR_Quiverna {
+
+std::atomic<bool> g_started{false};
+
+namespace {
+
+using ThreadBody = void (*)();
+
+struct PluginThread {
+    const char* name;
+    ThreadBody body;
+};
+
+// Started in this order; the receive loop comes last.
+constexpr PluginThread kThreads[] = {
+    {"ReceiveLoop", ReceiveLoop},
+};
+
+void StartDetached(const PluginThread& thread) {
+    try {
+        std::thread(thread.body).detach();
+    } catch (const std::exception&) {
+        // The rest of the plugin still works without this one thread.
+        debug_log::Message("couldn't start thread %s", thread.name);
+    }
+}
+
+}  // namespace
+
+void InitGameHaptics() {
+    if (g_started.exchange(true)) return;
+    ConnectToService();
+    for (const PluginThread& thread : kThreads) StartDetached(thread);
+    debug_log::Message("F4VR_Quiverna Start!!!");
+}
+
+}  // namespace F4VR_Quiverna

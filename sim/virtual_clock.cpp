@@ -1,0 +1,82 @@
+#include "sim/virtual_clock.h"
+
+#include <algorithm>
+
+#include "game/sleep.h"
+
+namespace sim {
+namespace {
+VirtualClock* g_clock = nullptr;
+
+void SleepOnVirtualClock(std::uint32_t milliseconds) { g_clock->Sleep(milliseconds); }
+
+constexpr std::chrono::seconds kRealTimeLimit{10};
+}  // namespace
+
+VirtualClock& VirtualClock::Install(Mode mode) {
+    g_clock = new VirtualClock(mode);  // left alive for detached threads
+    F4VR_Quiverna::SetSleepHookForTesting(SleepOnVirtualClock);
+    return *g_clock;
+}
+
+std::chrono::milliseconds VirtualClock::Now() const {
+    std::lock_guard lock(mutex_);
+    return now_;
+}
+
+std::vector<std::uint32_t> VirtualClock::Sleeps() const {
+    std::lock_guard lock(mutex_);
+    return sleeps_;
+}
+
+void VirtualClock::ClearSleeps() {
+    std::lock_guard lock(mutex_);
+    sleeps_.clear();
+}
+
+void VirtualClock::Sleep(std::uint32_t milliseconds) {
+    std::unique_lock lock(mutex_);
+    sleeps_.push_back(milliseconds);
+    const auto wakeAt = now_ + std::chrono::milliseconds(milliseconds);
+    if (mode_ == Mode::Recording) {
+        now_ = std::max(now_, wakeAt);
+        return;
+    }
+    wakeTimes_.push_back(wakeAt);
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return now_ >= wakeAt; });
+    wakeTimes_.erase(std::find(wakeTimes_.begin(), wakeTimes_.end(), wakeAt));
+    changed_.notify_all();
+}
+
+bool VirtualClock::WaitForSleepersLocked(std::unique_lock<std::mutex>& lock, int sleepers) {
+    return changed_.wait_for(lock, kRealTimeLimit, [&] {
+        return static_cast<int>(std::count_if(wakeTimes_.begin(), wakeTimes_.end(), [&](auto t) { return t > now_; })) >= sleepers;
+    });
+}
+
+bool VirtualClock::WaitForSleepers(int sleepers) {
+    std::unique_lock lock(mutex_);
+    return WaitForSleepersLocked(lock, sleepers);
+}
+
+bool VirtualClock::RunFor(std::chrono::milliseconds duration, int sleepers) {
+    std::unique_lock lock(mutex_);
+    const auto until = now_ + duration;
+    for (;;) {
+        if (!WaitForSleepersLocked(lock, sleepers)) return false;
+        if (wakeTimes_.empty()) {
+            now_ = until;
+            return true;
+        }
+        const auto next = *std::min_element(wakeTimes_.begin(), wakeTimes_.end());
+        if (next > until) {
+            now_ = until;
+            return true;
+        }
+        now_ = next;
+        changed_.notify_all();
+    }
+}
+
+}  // namespace sim

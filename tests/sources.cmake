@@ -1,0 +1,1 @@
+quiverna_test(debug_log_tests SOURCES debug_log_tests.cpp)
