@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 
@@ -26,6 +27,9 @@ bool StartSocketLayer();
 
 // The operating system's own sleep. Callers go through SleepFor (sleep.h) instead.
 void SleepMilliseconds(std::uint32_t milliseconds);
+
+// Calendar time in the user's time zone; safe to call from any thread.
+std::tm LocalTime(std::time_t time);
 
 // The operating system's id of the calling thread, as the game's locks record it.
 std::uint32_t CurrentThreadId();

@@ -41,6 +41,12 @@ void SleepMilliseconds(std::uint32_t milliseconds) {
     }
 }
 
+std::tm LocalTime(std::time_t time) {
+    std::tm local{};
+    localtime_r(&time, &local);
+    return local;
+}
+
 std::uint32_t CurrentThreadId() { return static_cast<std::uint32_t>(::syscall(SYS_gettid)); }
 
 }  // namespace F4VR_Quiverna::platform

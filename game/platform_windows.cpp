@@ -29,6 +29,12 @@ bool StartSocketLayer() {
 
 void SleepMilliseconds(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
 
+std::tm LocalTime(std::time_t time) {
+    std::tm local{};
+    localtime_s(&local, &time);
+    return local;
+}
+
 std::uint32_t CurrentThreadId() { return ::GetCurrentThreadId(); }
 
 }  // namespace F4VR_Quiverna::platform

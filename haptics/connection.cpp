@@ -8,10 +8,6 @@
 #include "haptics/protocol.h"
 
 namespace F4VR_Quiverna {
-
-std::unique_ptr<WebSocketConnection> g_ws;
-std::mutex g_wsMutex;
-
 namespace {
 
 // Set while the receive thread holds the lock for poll-and-dispatch, so that the requests

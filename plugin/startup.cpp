@@ -5,6 +5,7 @@
 
 #include "game/debug_log.h"
 #include "haptics/connection.h"
+#include "haptics/haptics_client.h"
 
 namespace F4VR_Quiverna {
 
@@ -37,7 +38,7 @@ void StartDetached(const PluginThread& thread) {
 
 void InitGameHaptics() {
     if (g_started.exchange(true)) return;
-    ConnectToService();
+    InitHapticsClient();
     for (const PluginThread& thread : kThreads) StartDetached(thread);
     debug_log::Message("F4VR_Quiverna Start!!!");
 }

@@ -1,0 +1,46 @@
+#include "haptics/haptics_client.h"
+
+#include <chrono>
+
+#include "game/debug_log.h"
+#include "game/sleep.h"
+#include "haptics/connection.h"
+#include "haptics/effect_cache.h"
+#include "haptics/event_time.h"
+#include "haptics/protocol.h"
+
+namespace F4VR_Quiverna {
+namespace {
+// The effects played with a direction; the service's descriptions of them are looked up
+// once it has answered the registration.
+constexpr const char* kDirectionalEffects[] = {"PlayerBulletDamage", "BodyDamage", "DefaultDamage"};
+}  // namespace
+
+bool g_clientInitialised = false;
+
+void InitHapticsClient() {
+    if (!g_clientInitialised) {
+        ConnectToService();
+        for (const char* effectName : kDirectionalEffects) AddEffectUuid(effectName);
+        SendRegisterApp();
+    }
+    g_clientInitialised = true;
+}
+
+void PlayEffect(std::string effectName) {
+    const std::string timeStamp = EventTimeStamp();
+    debug_log::Message("[%s]\tevent :%s", timeStamp.c_str(), effectName.c_str());
+    SendPlayEffectByUuid(std::move(effectName));
+}
+
+void PlayEffectRepeated(std::string effectName, std::uint32_t intervalMs, std::int32_t count) {
+    for (std::int32_t played = 0; played < count; ++played) {
+        SleepFor(std::chrono::milliseconds(intervalMs));
+        const std::string timeStamp = EventTimeStamp();
+        debug_log::Message("[%s]\tevent :%s , time :%d , count :%d", timeStamp.c_str(), effectName.c_str(),
+                           static_cast<int>(intervalMs), static_cast<int>(count));
+        SendPlayEffectByUuid(effectName);
+    }
+}
+
+}  // namespace F4VR_Quiverna

@@ -1,0 +1,274 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "game/platform.h"
+#include "haptics/connection.h"
+#include "haptics/effect_cache.h"
+#include "sim/service/test_service.h"
+#include "support/connected_client.h"
+
+namespace {
+
+using namespace F4VR_Quiverna;
+using sim::TestService;
+using testing::ElementsAre;
+using testing::Each;
+
+// A thread other than the caller's that holds the connection lock until released.
+class LockHolder {
+public:
+    LockHolder()
+        : thread_([this] {
+              std::unique_lock lock(g_wsMutex);
+              std::unique_lock state(mutex_);
+              held_ = true;
+              changed_.notify_all();
+              changed_.wait(state, [this] { return released_; });
+          }) {
+        std::unique_lock state(mutex_);
+        changed_.wait(state, [this] { return held_; });
+    }
+    ~LockHolder() { Release(); }
+    void Release() {
+        {
+            std::lock_guard state(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool released_ = false;
+    std::thread thread_;
+};
+
+const std::string kRegisterReply = R"({"Method":"register_app","Result":"ok","ReqId":"0"})";
+
+class Connection : public testing_support::ClientTest {};
+
+TEST_F(Connection, WithoutAServiceEveryRequestIsDroppedAndTheLoopTicksSlowly) {
+    ConnectToService();
+    EXPECT_EQ(g_ws, nullptr);
+    SendRequest("dropped");
+    int ticks = 0;
+    for (int i = 0; i < 5; ++i) ReceiveTick(ticks);
+
+    EXPECT_TRUE(Log().empty()) << "no \"is connected\", no \"request\"";
+    EXPECT_THAT(clock.Sleeps(), ElementsAre(50u, 50u, 50u, 50u, 50u));
+    EXPECT_EQ(ticks, 0);
+}
+
+TEST_F(Connection, ASocketLayerThatCannotStartIsReportedOnTheConsole) {
+    TestService service;
+    platform::FailSocketStartupForTesting(true);
+    testing::internal::CaptureStdout();
+    ConnectToService();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "WSAStartup Failed.\n");
+    EXPECT_EQ(g_ws, nullptr);
+    EXPECT_EQ(service.Connections(), 0);
+    EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(Connection, ARefusedHandshakeLeavesNoConnection) {
+    TestService service(TestService::Options{.handshake = TestService::Handshake::Refuse});
+    ConnectToService();
+    EXPECT_EQ(g_ws, nullptr);
+    EXPECT_EQ(service.Connections(), 1);
+    EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(Connection, OpeningGivesUpOnAServiceThatNeverAnswersTheHandshake) {
+    TestService service(TestService::Options{.handshake = TestService::Handshake::NeverAnswer});
+    const auto started = std::chrono::steady_clock::now();
+    auto connection = WebSocketConnection::Open(kServiceUrl, "", std::chrono::milliseconds(200));
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(connection, nullptr);
+    EXPECT_LT(took, std::chrono::seconds(2));
+    EXPECT_EQ(service.Connections(), 1);
+}
+
+TEST_F(Connection, ARequestGoesOutAsOneTextMessageAndIsLogged) {
+    TestService service;
+    ConnectToService();
+    ASSERT_NE(g_ws, nullptr);
+    const std::string request = R"({"Body":"NjExNjYwO0hlYXJ0QmVhdA==","Method":"play_effect_by_uuid","ReqId":"4"})";
+    SendRequest(request);
+
+    ASSERT_TRUE(service.WaitForReceived(1));
+    EXPECT_THAT(service.Received(), ElementsAre(request));
+    EXPECT_THAT(Log(), ElementsAre("is connected", "request", request));
+}
+
+TEST_F(Connection, ARequestOfMegabytesArrivesWholeAndItsLogLineIsCut) {
+    TestService service;
+    ConnectToService();
+    ASSERT_NE(g_ws, nullptr);
+    std::string request(6 * 1024 * 1024, 'A');
+    request.front() = '{';
+    SendRequest(request);
+    int ticks = 0;
+    // What the socket did not take at once goes out with the following polls.
+    ASSERT_TRUE(TickUntil([&] { return service.Received().size() == 1; }, ticks));
+    EXPECT_EQ(service.Received()[0], request);
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[2], request.substr(0, debug_log::kMaxLineLength));
+}
+
+TEST_F(Connection, TheFirstReplyIsHandledOnTheThirtySecondTick) {
+    TestService service;
+    ConnectToService();
+    ASSERT_NE(g_ws, nullptr);
+    AddEffectUuid("BodyDamage");
+    service.SendText(kRegisterReply);
+    ASSERT_TRUE(service.Flush());
+
+    int ticks = 0;
+    for (int i = 0; i < 31; ++i) ReceiveTick(ticks);
+    EXPECT_FALSE(Logged("SendSeekEffectByUUid")) << "not handled before the 32nd tick";
+    ReceiveTick(ticks);
+    EXPECT_TRUE(Logged("SendSeekEffectByUUid"));
+    EXPECT_EQ(ticks, 1);
+    EXPECT_THAT(clock.Sleeps(), Each(30u));
+    EXPECT_EQ(clock.Now(), std::chrono::milliseconds(32 * 30));
+
+    // The lookup that the reply asked for went out under the receive thread's hold.
+    ASSERT_TRUE(service.WaitForReceived(1));
+    EXPECT_EQ(LogCount("request"), 1);
+}
+
+TEST_F(Connection, ASendFindingTheLockHeldIsDroppedWithoutATrace) {
+    TestService service;
+    ConnectToService();
+    ASSERT_NE(g_ws, nullptr);
+    {
+        LockHolder otherThread;
+        SendRequest("dropped");
+    }
+    SendRequest("sent");
+    ASSERT_TRUE(service.WaitForReceived(1));
+    EXPECT_THAT(service.Received(), ElementsAre("sent"));
+    EXPECT_THAT(Log(), ElementsAre("is connected", "request", "sent"));
+}
+
+TEST_F(Connection, APollFindingTheLockHeldLeavesRepliesForTheNextOne) {
+    TestService service;
+    ConnectToService();
+    ASSERT_NE(g_ws, nullptr);
+    AddEffectUuid("DefaultDamage");
+    service.SendText(kRegisterReply);
+    ASSERT_TRUE(service.Flush());
+    {
+        LockHolder otherThread;
+        PollAndDispatch();
+        EXPECT_FALSE(Logged("SendSeekEffectByUUid"));
+    }
+    PollAndDispatch();
+    EXPECT_TRUE(Logged("SendSeekEffectByUUid"));
+}
+
+TEST_F(Connection, AConnectionTestFindingTheLockHeldAnswersConnected) {
+    TestService service;
+    ConnectToService();
+    ASSERT_NE(g_ws, nullptr);
+    LockHolder otherThread;
+    EXPECT_TRUE(IsConnected());
+}
+
+struct ServiceEnd {
+    const char* name;
+    void (*end)(TestService&);
+};
+
+void PrintTo(const ServiceEnd& end, std::ostream* out) { *out << end.name; }
+
+class ServiceGoesAway : public testing_support::ClientTest, public testing::WithParamInterface<ServiceEnd> {};
+
+TEST_P(ServiceGoesAway, TheConnectionIsDiscardedAndNeverReopened) {
+    auto service = std::make_unique<TestService>();
+    ConnectToService();
+    ASSERT_NE(g_ws, nullptr);
+    GetParam().end(*service);
+    ASSERT_TRUE(service->Flush());
+
+    // A send's own poll notices the end; the next tick discards the connection.
+    int ticks = 0;
+    const auto polledUntilClosed = [&] {
+        std::lock_guard lock(g_wsMutex);
+        if (g_ws->GetReadyState() == WebSocketConnection::ReadyState::Open) g_ws->Poll(0);
+        return g_ws->GetReadyState() != WebSocketConnection::ReadyState::Open;
+    };
+    ASSERT_TRUE(TickUntil(polledUntilClosed, ticks));
+    SendRequest("into the void");
+    EXPECT_TRUE(Logged("into the void")) << "the lines of a send are written until the connection is discarded";
+    ASSERT_TRUE(TickUntil([] { return g_ws == nullptr; }, ticks));
+
+    clock.ClearSleeps();
+    service.reset();
+    TestService comeBack;
+    SendRequest("after the end");
+    for (int i = 0; i < 3; ++i) ReceiveTick(ticks);
+    EXPECT_FALSE(Logged("after the end"));
+    EXPECT_THAT(clock.Sleeps(), ElementsAre(50u, 50u, 50u));
+    EXPECT_EQ(comeBack.Connections(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ServiceGoesAway,
+                         testing::Values(ServiceEnd{"ClosingHandshake", [](TestService& s) { s.Close(); }},
+                                         ServiceEnd{"DroppedTcp", [](TestService& s) { s.DropTcp(); }}),
+                         [](const testing::TestParamInfo<ServiceEnd>& param) { return param.param.name; });
+
+TEST_F(Connection, ReleasingTheConnectionSendsNothing) {
+    TestService service;
+    ConnectToService();
+    ASSERT_NE(g_ws, nullptr);
+    SendRequest("last words");
+    ASSERT_TRUE(service.WaitForReceived(1));
+    g_ws.reset();
+    ASSERT_TRUE(service.WaitForClientGone());
+    EXPECT_FALSE(service.CloseFrameReceived());
+    EXPECT_THAT(service.Received(), ElementsAre("last words"));
+}
+
+TEST_F(Connection, ConcurrentSendersEitherSendWholeOrDropSilently) {
+    TestService service;
+    ConnectToService();
+    ASSERT_NE(g_ws, nullptr);
+    constexpr int kSenders = 4;
+    constexpr int kRequestsEach = 100;
+    std::atomic<bool> sending{true};
+    std::thread receiveThread([&] {
+        int ticks = 0;
+        while (sending) ReceiveTick(ticks);
+    });
+    std::vector<std::thread> senders;
+    for (int s = 0; s < kSenders; ++s) {
+        senders.emplace_back([s] {
+            for (int i = 0; i < kRequestsEach; ++i) SendRequest("request " + std::to_string(s) + "/" + std::to_string(i));
+        });
+    }
+    for (auto& sender : senders) sender.join();
+    sending = false;
+    receiveThread.join();
+
+    const long logged = LogCount("request");
+    ASSERT_GT(logged, 0);
+    ASSERT_TRUE(service.WaitForReceived(static_cast<std::size_t>(logged)));
+    const auto received = service.Received();
+    EXPECT_EQ(static_cast<long>(received.size()), logged) << "every logged request arrived, no other";
+    std::set<std::string> distinct(received.begin(), received.end());
+    EXPECT_EQ(distinct.size(), received.size());
+    for (const std::string& text : received) EXPECT_TRUE(Logged(text)) << text;
+}
+
+}  // namespace

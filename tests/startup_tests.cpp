@@ -1,0 +1,136 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plugin/entry_points.h"
+#include "plugin/startup.h"
+#include "sim/host/sim_host.h"
+#include "sim/virtual_clock.h"
+#include "support/log_file.h"
+#include "support/plugin_host.h"
+
+namespace {
+
+using namespace F4VR_Quiverna;
+using testing::ElementsAre;
+using testing_support::LoadPlugin;
+using testing_support::QueryPlugin;
+using testing_support::ReadLines;
+using testing_support::TempDocuments;
+
+struct QueryCase {
+    const char* name;
+    std::uint32_t runtimeVersion;
+    bool editor;
+    bool accepted;
+    std::vector<std::string> log;
+};
+
+void PrintTo(const QueryCase& c, std::ostream* out) { *out << c.name; }
+
+class Query : public testing::TestWithParam<QueryCase> {};
+
+TEST_P(Query, LogsFillsTheRecordKeepsTheHandleAndDecides) {
+    const QueryCase& c = GetParam();
+    TempDocuments documents;
+    sim::SimHost host(c.runtimeVersion, c.editor);
+
+    EXPECT_EQ(host.Query(QueryPlugin), c.accepted);
+
+    EXPECT_EQ(ReadLines(documents.PluginLog()), c.log);
+    EXPECT_EQ(host.InfoVersion(), 1u);
+    EXPECT_EQ(host.InfoName(), "F4VR_Quiverna");
+    EXPECT_EQ(host.InfoPluginVersion(), 4161u);
+    EXPECT_EQ(host.HandleRequests(), 1);
+    EXPECT_EQ(g_pluginHandle, sim::SimHost::kPluginHandle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runtimes, Query,
+    testing::Values(
+        QueryCase{"Supported", 0x01020482, false, true, {"F4VR_Quiverna: 1.0.0", "F4SEVR Version: 16909442"}},
+        QueryCase{"Newer", 0x01030000, false, true, {"F4VR_Quiverna: 1.0.0", "F4SEVR Version: 16973824"}},
+        QueryCase{"Older",
+                  0x01020481,
+                  false,
+                  false,
+                  {"F4VR_Quiverna: 1.0.0", "F4SEVR Version: 16909441", "unsupported runtime version 01020481"}},
+        QueryCase{"MuchOlderPadsWithZeros",
+                  0x00000A1F,
+                  false,
+                  false,
+                  {"F4VR_Quiverna: 1.0.0", "F4SEVR Version: 2591", "unsupported runtime version 00000A1F"}},
+        QueryCase{"EditorOfASupportedRuntime",
+                  0x01020482,
+                  true,
+                  false,
+                  {"F4VR_Quiverna: 1.0.0", "F4SEVR Version: 16909442", "loaded in editor, marking as incompatible"}},
+        QueryCase{"EditorOfAnOlderRuntime",
+                  0x01000000,
+                  true,
+                  false,
+                  {"F4VR_Quiverna: 1.0.0", "F4SEVR Version: 16777216", "loaded in editor, marking as incompatible"}}),
+    [](const testing::TestParamInfo<QueryCase>& param) { return param.param.name; });
+
+class Startup : public testing::Test {
+protected:
+    void QueryAndLoad() {
+        ASSERT_TRUE(host.Query(QueryPlugin));
+        ASSERT_TRUE(host.Load(LoadPlugin));
+    }
+    std::vector<std::string> Log() const { return ReadLines(documents.PluginLog()); }
+
+    TempDocuments documents;
+    sim::VirtualClock& clock = sim::VirtualClock::Install(sim::VirtualClock::Mode::Blocking);
+    sim::SimHost host;
+};
+
+TEST_F(Startup, LoadRegistersTheListenerForTheExtendersMessages) {
+    QueryAndLoad();
+    ASSERT_EQ(host.Listeners().size(), 1u);
+    EXPECT_EQ(host.Listeners()[0].sender, "F4SE");
+    EXPECT_EQ(host.Listeners()[0].pluginHandle, sim::SimHost::kPluginHandle);
+    EXPECT_THAT(Log(), ElementsAre("F4VR_Quiverna: 1.0.0", "F4SEVR Version: 16909442", "F4SE_Quiverna is loaded"));
+}
+
+TEST_F(Startup, LoadWithoutMessagingLeavesThePluginIdle) {
+    host.OfferMessaging(false);
+    QueryAndLoad();
+    EXPECT_TRUE(host.Listeners().empty());
+    EXPECT_EQ(Log().back(), "couldn't get messaging interface");
+}
+
+TEST_F(Startup, OtherMessagesDoNothing) {
+    QueryAndLoad();
+    const auto before = Log();
+    for (std::uint32_t type : {0u, 1u, 8u, 10u, 0xFFFFFFFFu}) host.SendMessage(type);
+    OnF4SEMessage(nullptr);
+    EXPECT_EQ(Log(), before);
+    EXPECT_FALSE(g_started);
+}
+
+TEST_F(Startup, TheStartMessageStartsOnceWithoutAService) {
+    QueryAndLoad();
+    host.SendMessage(9);
+    EXPECT_TRUE(g_started);
+    // No service: no "is connected", and the registration is dropped without a trace.
+    EXPECT_THAT(Log(), ElementsAre("F4VR_Quiverna: 1.0.0", "F4SEVR Version: 16909442", "F4SE_Quiverna is loaded",
+                                   "F4VR_Quiverna Start!!!", "Building Event Sinks...", "Building Event Sinks...Done."));
+    // The receive loop is running, on the 50 ms tick of a plugin without a connection.
+    ASSERT_TRUE(clock.RunFor(std::chrono::milliseconds(500), 1));
+    EXPECT_THAT(clock.Sleeps(), testing::Each(50u));
+    EXPECT_EQ(clock.Sleeps().size(), 11u);
+
+    clock.ClearSleeps();
+    host.SendMessage(9);
+    const auto log = Log();
+    EXPECT_THAT(std::vector<std::string>(log.end() - 2, log.end()),
+                ElementsAre("Building Event Sinks...", "Building Event Sinks...Done."));
+    EXPECT_EQ(log.size(), 8u) << "a second start message starts nothing again";
+    ASSERT_TRUE(clock.RunFor(std::chrono::milliseconds(100), 1));
+    EXPECT_EQ(clock.Sleeps().size(), 2u) << "still just one receive loop";
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// Loads the plugin, linked into the test, into the simulated host kit as the script
+// extender would.
+#pragma once
+
+#include "plugin/entry_points.h"
+#include "sim/host/sim_host.h"
+
+namespace testing_support {
+
+inline bool QueryPlugin(const void* f4se, void* info) {
+    return F4SEPlugin_Query(static_cast<const F4VR_Quiverna::host::F4SEInterface*>(f4se),
+                            static_cast<F4VR_Quiverna::host::PluginInfo*>(info));
+}
+
+inline bool LoadPlugin(const void* f4se) {
+    return F4SEPlugin_Load(static_cast<const F4VR_Quiverna::host::F4SEInterface*>(f4se));
+}
+
+}  // namespace testing_support
