@@ -1,4 +1,5 @@
 set(QUIVERNA_HAPTICS_SOURCES
   haptics/websocket_client.cpp
   haptics/connection.cpp
+  haptics/base64.cpp
   haptics/protocol.cpp)
