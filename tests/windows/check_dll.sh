@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Checks what the host and Windows see of the DLL before anything runs it:
+#  - it exports exactly F4SEPlugin_Query and F4SEPlugin_Load, undecorated, and nothing
+#    else (not even by ordinal), since F4SE VR looks them up by those names;
+#  - it imports only DLLs that every Windows installation has, so that a player needs
+#    no mingw runtime (libstdc++, libgcc, winpthread must be linked in statically).
+# Usage: check_dll.sh <path to F4VR_Quiverna.dll>
+# Prints one "PASS"/"FAIL" line per check and exits non-zero on any failure.
+set -u
+
+dll=${1:?usage: check_dll.sh <dll>}
+objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
+
+if [[ ! -f $dll ]]; then
+  echo "FAIL: $dll does not exist"
+  exit 1
+fi
+if ! dump=$("$objdump" -p "$dll" 2>&1); then
+  echo "FAIL: $objdump -p $dll: $dump"
+  exit 1
+fi
+
+failures=0
+pass() { echo "PASS: $*"; }
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Anything outside this list would have to be shipped with the DLL or may be missing
+# on a player's machine. Names are compared case-insensitively.
+allowed_imports=(
+  kernel32.dll
+  user32.dll
+  gdi32.dll
+  advapi32.dll
+  shell32.dll
+  ole32.dll
+  oleaut32.dll
+  ws2_32.dll
+  mswsock.dll
+  msvcrt.dll
+  ucrtbase.dll
+  ntdll.dll
+  bcrypt.dll
+  crypt32.dll
+  secur32.dll
+  iphlpapi.dll
+)
+
+is_allowed_import() {
+  local name=${1,,}
+  [[ $name == api-ms-win-*.dll ]] && return 0
+  local allowed
+  for allowed in "${allowed_imports[@]}"; do
+    [[ $name == "$allowed" ]] && return 0
+  done
+  return 1
+}
+
+# --- exports ---------------------------------------------------------------------
+if ! grep -q '^The Export Tables' <<<"$dump"; then
+  fail "no export table"
+else
+  address_count=$(sed -n 's/^[[:space:]]*Export Address Table[[:space:]]\+\([0-9a-fA-F]\+\)$/\1/p' <<<"$dump" | head -n1)
+  name_count=$(sed -n 's/^[[:space:]]*\[Name Pointer\/Ordinal\] Table[[:space:]]\+\([0-9a-fA-F]\+\)$/\1/p' <<<"$dump" | head -n1)
+  mapfile -t exported < <(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/{s/^[[:space:]]*\[[[:space:]]*[0-9]\+\][[:space:]]\+\([^[:space:]]\+\).*/\1/p}' <<<"$dump" | sort)
+  expected=$(printf '%s\n' F4SEPlugin_Load F4SEPlugin_Query)
+  actual=$(printf '%s\n' "${exported[@]}")
+  if [[ $actual == "$expected" ]]; then
+    pass "exports by name: ${exported[*]}"
+  else
+    shown=$(printf "%s " "${exported[@]:0:10}")
+    [[ ${#exported[@]} -gt 10 ]] && shown+="... (${#exported[@]} in all)"
+    fail "exports by name are [${shown% }], expected exactly [F4SEPlugin_Load F4SEPlugin_Query]"
+  fi
+  if [[ -n $address_count && $((16#$address_count)) -eq 2 && -n $name_count && $((16#$name_count)) -eq 2 ]]; then
+    pass "export table holds 2 entries, all named"
+  else
+    fail "export table holds ${address_count:-?} addresses and ${name_count:-?} names, expected 2 and 2"
+  fi
+fi
+
+# --- imports ---------------------------------------------------------------------
+# objdump lists delay-loaded DLLs with a "DLL Name:" line as well.
+mapfile -t imported < <(sed -n 's/^[[:space:]]*DLL Name:[[:space:]]*\([^[:space:]]\+\).*/\1/p' <<<"$dump" | sort -fu)
+if [[ ${#imported[@]} -eq 0 ]]; then
+  fail "no imported DLL found (unexpected objdump output?)"
+fi
+for name in "${imported[@]}"; do
+  if is_allowed_import "$name"; then
+    pass "imports $name (Windows system DLL)"
+  else
+    fail "imports $name, which is not a Windows system DLL"
+  fi
+done
+if [[ $failures -ne 0 ]]; then
+  echo "check_dll: $failures check(s) failed for $dll"
+  exit 1
+fi
+echo "check_dll: $dll is fine"
+exit 0

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# Builds the Windows DLL with mingw-w64 and runs it under Wine against our own test host.
+# Usage: tests/windows/run_wine_tests.sh [linux-build-dir]
+#   linux-build-dir  where a Linux preset built sim/haptics_emulator (default build/ci).
+#                    When the emulator is there it serves the DLL; otherwise the test
+#                    host's own stand-in service does.
+# Environment: QUIVERNA_WINEPREFIX overrides the private Wine prefix (default
+# build/mingw/wineprefix, initialised once).
+# Ends with the line "N passed, M failed"; exits non-zero on any failure.
+set -u
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
+linux_build=${1:-$root/build/ci}
+[[ $linux_build = /* ]] || linux_build=$root/$linux_build
+build=$root/build/mingw
+out=$build/wine-tests
+wine=${WINE:-/usr/lib/wine/wine64}
+wineserver=${WINESERVER:-/usr/lib/wine/wineserver}
+
+passed=0
+failed=0
+emulator_pid=
+
+finish() {
+  if [[ -n $emulator_pid ]] && kill -0 "$emulator_pid" 2>/dev/null; then
+    kill "$emulator_pid" 2>/dev/null
+    wait "$emulator_pid" 2>/dev/null
+  fi
+  echo "$passed passed, $failed failed"
+  [[ $failed -eq 0 ]]
+  exit
+}
+
+pass() { echo "PASS: $*"; passed=$((passed + 1)); }
+fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
+
+# Runs a command, shows its output and counts its PASS/FAIL lines. A command that fails
+# without saying why counts as one failure.
+run_counted() {
+  local name=$1 log=$2
+  shift 2
+  "$@" >"$log" 2>&1
+  local rc=$?
+  cat "$log"
+  local p f
+  p=$(grep -c '^PASS: ' "$log")
+  f=$(grep -c '^FAIL: ' "$log")
+  passed=$((passed + p))
+  failed=$((failed + f))
+  if [[ $rc -ne 0 && $f -eq 0 ]]; then
+    fail "$name exited with status $rc"
+  fi
+  return $rc
+}
+
+# --- build -------------------------------------------------------------------------
+cd "$root" || exit 1
+mkdir -p "$out"
+if [[ ! -f $build/build.ninja ]]; then
+  if ! cmake --preset mingw >"$out/configure.log" 2>&1; then
+    cat "$out/configure.log"
+    fail "cmake --preset mingw"
+    finish
+  fi
+fi
+if cmake --build --preset mingw >"$out/build.log" 2>&1; then
+  pass "mingw build"
+else
+  tail -n 60 "$out/build.log"
+  fail "mingw build (see $out/build.log)"
+  finish
+fi
+dll=$build/F4VR_Quiverna.dll
+host=$build/quiverna_windows_test_host.exe
+
+# --- the DLL as a file ---------------------------------------------------------------
+run_counted check_dll.sh "$out/check_dll.log" "$here/check_dll.sh" "$dll"
+
+# --- Wine -----------------------------------------------------------------------------
+if [[ ! -x $wine ]]; then
+  fail "$wine is missing (apt-get install wine64)"
+  finish
+fi
+export WINEPREFIX=${QUIVERNA_WINEPREFIX:-$build/wineprefix}
+export WINEDEBUG=-all
+export WINEARCH=win64
+# No Mono or Gecko installers, no windows: the prefix is set up without asking.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+
+if [[ ! -f $WINEPREFIX/system.reg ]]; then
+  mkdir -p "$WINEPREFIX"
+  if timeout 300 "$wine" wineboot -i </dev/null >"$out/wineboot.log" 2>&1 && timeout 60 "$wineserver" -w; then
+    pass "Wine prefix initialised at $WINEPREFIX"
+  else
+    cat "$out/wineboot.log"
+    fail "wineboot -i for $WINEPREFIX"
+    finish
+  fi
+fi
+
+# --- the haptics service ----------------------------------------------------------------
+host_args=()
+emulator=
+for candidate in "$linux_build/sim/haptics_emulator" "$linux_build/sim/service/haptics_emulator"; do
+  if [[ -x $candidate ]]; then
+    emulator=$candidate
+    break
+  fi
+done
+port_listening() {
+  if command -v ss >/dev/null 2>&1; then
+    ss -Hltn 'sport = :18233' 2>/dev/null | grep -q .
+  else
+    (exec 3<>/dev/tcp/127.0.0.1/18233) 2>/dev/null
+  fi
+}
+if [[ -n $emulator ]]; then
+  # Bounded twice over: by its own option and by timeout, should it ignore the option.
+  timeout 150 "$emulator" --seconds 120 >"$out/emulator.log" 2>&1 &
+  emulator_pid=$!
+  for _ in $(seq 1 50); do
+    port_listening && break
+    kill -0 "$emulator_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if port_listening; then
+    pass "haptics_emulator listens on 127.0.0.1:18233 ($emulator)"
+    host_args+=(--external-service)
+  else
+    cat "$out/emulator.log"
+    fail "haptics_emulator did not start listening on 127.0.0.1:18233"
+    finish
+  fi
+else
+  echo "note: no haptics_emulator under $linux_build/sim; the test host serves the DLL itself"
+fi
+
+# --- the test host under Wine ------------------------------------------------------------
+run_counted "test host" "$out/test_host.log" timeout 120 "$wine" "$host" "${host_args[@]}"
+host_rc=$?
+if [[ $host_rc -eq 124 ]]; then
+  fail "test host did not end within 120 s"
+  timeout 10 "$wineserver" -k
+fi
+
+if [[ -n $emulator ]]; then
+  # The emulator prints a line per request; the DLL must have reached it over Winsock.
+  registrations=$(grep -c 'register_app' "$out/emulator.log")
+  lookups=$(grep -c 'seek_by_uuid' "$out/emulator.log")
+  if [[ $registrations -ge 1 ]]; then
+    pass "haptics_emulator saw the registration"
+  else
+    fail "haptics_emulator saw no register_app request (see $out/emulator.log)"
+  fi
+  if [[ $lookups -ge 3 ]]; then
+    pass "haptics_emulator saw the three lookups"
+  else
+    fail "haptics_emulator saw $lookups seek_by_uuid request(s), expected 3 (see $out/emulator.log)"
+  fi
+fi
+
+finish
