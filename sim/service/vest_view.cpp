@@ -1,0 +1,89 @@
+#include "sim/service/vest_view.h"
+
+#include <array>
+#include <set>
+#include <sstream>
+
+namespace sim {
+namespace {
+
+constexpr const char* kRowLabelBlank = "       ";
+constexpr const char* kGap = "    ";
+
+struct Side {
+    std::array<std::array<char, kColumns>, kRows> marks{};
+    Side() {
+        for (auto& row : marks) row.fill(kIdle);
+    }
+};
+
+void Mark(char& cell, Action action) {
+    const char mark = action == Action::Electrical ? kElectrical : kShake;
+    if (cell == kIdle || cell == mark) {
+        cell = mark;
+    } else {
+        cell = kShakeAndElectrical;
+    }
+}
+
+// Front column 0 and back column 0 are neighbours round the body (turning an effect
+// moves motors from one to the other), so seen from behind the back's columns run the
+// other way.
+void WriteRow(std::ostringstream& out, const std::array<char, kColumns>& cells, bool mirrored) {
+    for (int c = 0; c < kColumns; ++c) {
+        if (c > 0) out << ' ';
+        out << cells[static_cast<std::size_t>(mirrored ? kColumns - 1 - c : c)];
+    }
+}
+
+std::string DisplayName(const std::string& name) { return name.empty() ? "(no name)" : name; }
+
+}  // namespace
+
+std::string RenderVest(const std::vector<TrackDrive>& tracks) {
+    Side front, back;
+    std::set<int> offVest;
+    for (const TrackDrive& track : tracks) {
+        if (track.action == Action::Stop) continue;
+        for (int id : track.motors) {
+            if (!IsVestMotor(id)) {
+                offVest.insert(id);
+                continue;
+            }
+            Side& side = id >= kBackOffset ? back : front;
+            const int onSide = id % kBackOffset;
+            Mark(side.marks[static_cast<std::size_t>(onSide / kColumns)][static_cast<std::size_t>(onSide % kColumns)],
+                 track.action);
+        }
+    }
+
+    std::ostringstream out;
+    out << kRowLabelBlank << "front  " << kGap << "back\n";
+    out << kRowLabelBlank << "0 1 2 3" << kGap << "3 2 1 0\n";
+    for (std::size_t r = 0; r < static_cast<std::size_t>(kRows); ++r) {
+        out << "row " << r << "  ";
+        WriteRow(out, front.marks[r], false);
+        out << kGap;
+        WriteRow(out, back.marks[r], true);
+        out << '\n';
+    }
+    if (!offVest.empty()) {
+        out << "off the vest:";
+        for (int id : offVest) out << ' ' << id;
+        out << '\n';
+    }
+    return out.str();
+}
+
+std::string RenderPlay(const Play& play) {
+    if (play.method != kPlayByContent) return DisplayName(play.name) + " (by name)\n";
+    std::vector<TrackDrive> tracks;
+    try {
+        tracks = ReadWriteForm(play.description).tracks;
+    } catch (const FormError&) {
+        tracks = {TrackDrive{Action::Shake, play.motors}};
+    }
+    return DisplayName(play.name) + " (by content)\n" + RenderVest(tracks);
+}
+
+}  // namespace sim
