@@ -109,23 +109,30 @@ for candidate in "$linux_build/sim/haptics_emulator" "$linux_build/sim/service/h
     break
   fi
 done
-port_listening() {
-  if command -v ss >/dev/null 2>&1; then
-    ss -Hltn 'sport = :18233' 2>/dev/null | grep -q .
-  else
-    (exec 3<>/dev/tcp/127.0.0.1/18233) 2>/dev/null
-  fi
-}
 if [[ -n $emulator ]]; then
-  # Bounded twice over: by its own option and by timeout, should it ignore the option.
-  timeout 150 "$emulator" --seconds 120 >"$out/emulator.log" 2>&1 &
-  emulator_pid=$!
-  for _ in $(seq 1 50); do
-    port_listening && break
-    kill -0 "$emulator_pid" 2>/dev/null || break
-    sleep 0.1
+  # Other suites use the same port now and then: try again for a bounded while when the
+  # emulator cannot listen. Its own line says when it listens, so another program on
+  # the port is never taken for it.
+  listening=false
+  for _ in $(seq 1 20); do
+    # Bounded twice over: by its own option and by timeout, should it ignore the option.
+    timeout 150 "$emulator" --seconds 120 >"$out/emulator.log" 2>&1 &
+    emulator_pid=$!
+    for _ in $(seq 1 50); do
+      if grep -q '^haptics emulator listening on 127.0.0.1:18233' "$out/emulator.log"; then
+        listening=true
+        break
+      fi
+      kill -0 "$emulator_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    $listening && break
+    kill "$emulator_pid" 2>/dev/null
+    wait "$emulator_pid" 2>/dev/null
+    emulator_pid=
+    sleep 1
   done
-  if port_listening; then
+  if $listening; then
     pass "haptics_emulator listens on 127.0.0.1:18233 ($emulator)"
     host_args+=(--external-service)
   else
@@ -146,18 +153,28 @@ if [[ $host_rc -eq 124 ]]; then
 fi
 
 if [[ -n $emulator ]]; then
-  # The emulator prints a line per request; the DLL must have reached it over Winsock.
-  registrations=$(grep -c 'register_app' "$out/emulator.log")
-  lookups=$(grep -c 'seek_by_uuid' "$out/emulator.log")
-  if [[ $registrations -ge 1 ]]; then
-    pass "haptics_emulator saw the registration"
+  # The emulator prints one "request <method> #<id> <body>" line per request; the DLL
+  # must have reached it over Winsock, registration first, then the three lookups.
+  mapfile -t requests < <(grep '^request ' "$out/emulator.log")
+  if [[ ${requests[0]:-} == "request register_app #0 "* ]]; then
+    pass "haptics_emulator saw register_app #0 first"
   else
-    fail "haptics_emulator saw no register_app request (see $out/emulator.log)"
+    fail "haptics_emulator's first request is [${requests[0]:-none}], expected register_app #0 (see $out/emulator.log)"
   fi
-  if [[ $lookups -ge 3 ]]; then
-    pass "haptics_emulator saw the three lookups"
+  index=1
+  for name in BodyDamage DefaultDamage PlayerBulletDamage; do
+    if [[ ${requests[index]:-} == "request seek_by_uuid #$index "*"$name"* ]]; then
+      pass "haptics_emulator saw seek_by_uuid #$index for $name"
+    else
+      fail "haptics_emulator's request $((index + 1)) is [${requests[index]:-none}], expected seek_by_uuid #$index for $name"
+    fi
+    index=$((index + 1))
+  done
+  if grep -q '^fault: ' "$out/emulator.log"; then
+    grep '^fault: ' "$out/emulator.log"
+    fail "haptics_emulator reported faults"
   else
-    fail "haptics_emulator saw $lookups seek_by_uuid request(s), expected 3 (see $out/emulator.log)"
+    pass "haptics_emulator reported no faults"
   fi
 fi
 
