@@ -34,10 +34,22 @@ Enum LookUpName(const std::array<std::pair<std::string_view, Enum>, N>& names, s
     return Enum{};
 }
 
+std::string ResolveKeyIn(const json& value, const std::string& name) {
+    // Copied here rather than taken by value: g++ 12 at -O3 (the DLL's Release build)
+    // otherwise warns, falsely, that the string built from a literal may be uninitialised.
+    std::string key = name;
+    if (value.count(key) > 0 || key.empty()) return key;
+    if (key[0] >= 'a' && key[0] <= 'z') key[0] = static_cast<char>(key[0] - 'a' + 'A');
+    return key;
+}
+
 // The member under `key` or under its capitalised variant; a missing one raises the
 // library's out_of_range 403, a description that is not an object its type_error 304.
+// Resolves in place rather than through ResolveJsonKey's copy: copying the description
+// for every key costs time quadratic in its tracks, and the copy recurses, so a deeply
+// nested member in a reply would overflow the stack.
 const json& Member(const json& value, const char* key) {
-    return value.at(ResolveJsonKey(value, key));
+    return value.at(ResolveKeyIn(value, key));
 }
 
 std::string TextAt(const json& value, const char* key) {
@@ -98,9 +110,7 @@ std::int32_t NumberAt(const json& value, const char* key) {
 }  // namespace
 
 std::string ResolveJsonKey(json value, std::string key) {
-    if (value.count(key) > 0 || key.empty()) return key;
-    if (key[0] >= 'a' && key[0] <= 'z') key[0] = static_cast<char>(key[0] - 'a' + 'A');
-    return key;
+    return ResolveKeyIn(value, std::move(key));
 }
 
 ActionType ParseActionType(std::string text) {

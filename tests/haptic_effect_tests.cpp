@@ -97,6 +97,13 @@ TEST(HapticEffectRead, TakesKeysWithACapitalFirstLetterButPrefersTheExactOne) {
     EXPECT_EQ(ResolveJsonKey(json("not an object"), "name"), "Name");
 }
 
+TEST(HapticEffectRead, IgnoresADeeplyNestedUnlistedMember) {
+    constexpr std::size_t kDepth = 1'000'000;
+    json description = ReadFormEffect();
+    description["unlisted"] = json::parse(std::string(kDepth, '[') + std::string(kDepth, ']'));
+    EXPECT_EQ(HapticEffect(description).uuid, "BodyDamage");
+}
+
 TEST(HapticEffectRead, SetsFlagsOnlyForTheExactTextTrue) {
     const std::vector<std::pair<std::string, bool>> cases = {
         {"True", true}, {"true", false}, {"TRUE", false}, {"True ", false}, {" True", false}, {"", false},
