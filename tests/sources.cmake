@@ -1,3 +1,4 @@
 quiverna_test(debug_log_tests SOURCES debug_log_tests.cpp)
 quiverna_test(base64_tests SOURCES base64_tests.cpp)
 quiverna_test(haptic_effect_tests SOURCES haptic_effect_tests.cpp)
+quiverna_test(service_emulator_tests SOURCES service_emulator_tests.cpp LIBS quiverna_sim_service NETWORK)

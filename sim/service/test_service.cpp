@@ -194,11 +194,19 @@ private:
         auto self = shared_from_this();
         ws_.async_read(incoming_, [self](beast::error_code error, std::size_t) {
             if (error) {
+                // A close frame without a status leaves no reason, only this error.
                 if (error == websocket::error::closed) self->MarkCloseFrame();
+                self->NoteCloseFrame();
                 return self->End();
             }
             self->OnMessage();
         });
+    }
+
+    // Whichever operation took the client's close frame in (the read, or our own close
+    // when it answers ours), the stream keeps the reason that came with it.
+    void NoteCloseFrame() {
+        if (ws_.reason().code != websocket::close_code::none) MarkCloseFrame();
     }
 
     void MarkCloseFrame() {
@@ -268,6 +276,7 @@ private:
             closing_ = true;
             ws_.async_close(websocket::close_code::normal, [self](beast::error_code error) {
                 self->writing_ = false;
+                self->NoteCloseFrame();
                 if (error) self->End();
             });
             queue_.pop_front();
