@@ -3,4 +3,9 @@ set(QUIVERNA_HAPTICS_SOURCES
   haptics/connection.cpp
   haptics/base64.cpp
   haptics/haptic_effect.cpp
-  haptics/protocol.cpp)
+  haptics/client_state.cpp
+  haptics/protocol.cpp
+  haptics/effect_cache.cpp
+  haptics/event_time.cpp
+  haptics/haptics_client.cpp
+  haptics/directional_play.cpp)

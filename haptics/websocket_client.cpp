@@ -103,7 +103,9 @@ struct WebSocketConnection::Impl {
     void RunReady(int timeoutMs) {
         io.restart();
         if (timeoutMs <= 0) {
-            io.poll();
+            // One pass of the reactor can leave a read that the pass itself made ready
+            // (more frames already buffered): go on while anything ran.
+            while (io.poll() > 0) io.restart();
         } else {
             io.run_for(std::chrono::milliseconds(timeoutMs));
         }

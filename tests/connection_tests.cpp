@@ -52,6 +52,12 @@ private:
     std::thread thread_;
 };
 
+TestService::Options WithHandshake(TestService::Handshake handshake) {
+    TestService::Options options;
+    options.handshake = handshake;
+    return options;
+}
+
 const std::string kRegisterReply = R"({"Method":"register_app","Result":"ok","ReqId":"0"})";
 
 class Connection : public testing_support::ClientTest {};
@@ -80,7 +86,7 @@ TEST_F(Connection, ASocketLayerThatCannotStartIsReportedOnTheConsole) {
 }
 
 TEST_F(Connection, ARefusedHandshakeLeavesNoConnection) {
-    TestService service(TestService::Options{.handshake = TestService::Handshake::Refuse});
+    TestService service(WithHandshake(TestService::Handshake::Refuse));
     ConnectToService();
     EXPECT_EQ(g_ws, nullptr);
     EXPECT_EQ(service.Connections(), 1);
@@ -88,7 +94,7 @@ TEST_F(Connection, ARefusedHandshakeLeavesNoConnection) {
 }
 
 TEST_F(Connection, OpeningGivesUpOnAServiceThatNeverAnswersTheHandshake) {
-    TestService service(TestService::Options{.handshake = TestService::Handshake::NeverAnswer});
+    TestService service(WithHandshake(TestService::Handshake::NeverAnswer));
     const auto started = std::chrono::steady_clock::now();
     auto connection = WebSocketConnection::Open(kServiceUrl, "", std::chrono::milliseconds(200));
     const auto took = std::chrono::steady_clock::now() - started;
