@@ -53,7 +53,7 @@ std::FILE* OpenEmptied(const std::filesystem::path& path) {
 #endif
 }
 
-void WriteLine(int level, const char* format, std::va_list args) {
+QUIVERNA_PRINTF(2, 0) void WriteLine(int level, const char* format, std::va_list args) {
     // One fixed buffer: a message of any length costs the same and is cut at the end.
     std::array<char, kMaxLineLength + 2> line;
     const int written = std::vsnprintf(line.data(), kMaxLineLength + 1, format, args);
