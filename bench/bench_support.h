@@ -1,0 +1,57 @@
+// What the benchmarks share: one live connection of the plugin to a loopback server that
+// reads and forgets every message, a log of their own under a temporary documents folder,
+// and a cached effect description of a realistic size.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "haptics/haptic_effect.h"
+
+namespace bench {
+
+// A WebSocket server on 127.0.0.1 for exactly one client. It keeps nothing of what it
+// reads, so a run of millions of requests costs it no memory; it only counts them.
+class DiscardServer {
+public:
+    // Throws boost::system::system_error when the port cannot be bound; 0 picks a free one.
+    explicit DiscardServer(std::uint16_t port);
+    ~DiscardServer();
+    DiscardServer(const DiscardServer&) = delete;
+    DiscardServer& operator=(const DiscardServer&) = delete;
+
+    std::uint16_t Port() const;
+    std::uint64_t MessagesRead() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Set up once by main before any benchmark runs, torn down after the last one.
+void SetUpEnvironment();
+void TearDownEnvironment();
+
+// The plugin's connection is open, and the server behind it.
+bool Connected();
+DiscardServer& Server();
+
+// Empties the log so that no run leaves a file of hundreds of megabytes behind, and puts
+// the file threshold back to the plugin's own.
+void ResetLog();
+
+// Polls the plugin's connection until the server has read `count` messages in all, so
+// that no run leaves its queued writes to the next; false when that takes seconds.
+bool DrainUntilServerRead(std::uint64_t count);
+
+// The effect the directional plays look up: three tracks of twenty motors each, built in
+// the form the service answers a lookup with.
+inline constexpr const char* kBenchEffectName = "PlayerBulletDamage";
+F4VR_Quiverna::HapticEffect MakeBenchEffect();
+
+// The plugin's file threshold at which no message line is written.
+inline constexpr int kLogOffThreshold = 2;
+inline constexpr int kLogDefaultThreshold = 5;
+
+}  // namespace bench
