@@ -54,6 +54,10 @@ std::FILE* OpenEmptied(const std::filesystem::path& path) {
 }
 
 QUIVERNA_PRINTF(2, 0) void WriteLine(int level, const char* format, std::va_list args) {
+    const bool toFile = level <= g_fileThreshold.load(std::memory_order_relaxed);
+    const bool toConsole = level <= g_consoleThreshold.load(std::memory_order_relaxed);
+    if (!toFile && !toConsole) return;
+
     // One fixed buffer: a message of any length costs the same and is cut at the end.
     std::array<char, kMaxLineLength + 2> line;
     const int written = std::vsnprintf(line.data(), kMaxLineLength + 1, format, args);
@@ -61,9 +65,6 @@ QUIVERNA_PRINTF(2, 0) void WriteLine(int level, const char* format, std::va_list
     std::size_t length = static_cast<std::size_t>(written) < kMaxLineLength ? static_cast<std::size_t>(written) : kMaxLineLength;
     line[length++] = '\n';
 
-    const bool toFile = level <= g_fileThreshold.load(std::memory_order_relaxed);
-    const bool toConsole = level <= g_consoleThreshold.load(std::memory_order_relaxed);
-    if (!toFile && !toConsole) return;
     LogState& state = State();
     std::lock_guard lock(state.mutex);
     if (toFile && state.file != nullptr) {

@@ -15,7 +15,8 @@
 
 namespace sim {
 
-// Image offsets, as the game has them.
+// Image offsets, as the game has them. Written out here a second time on purpose: the sim
+// must not take the plugin's own table, or a wrong offset there would go unnoticed.
 namespace offsets {
 inline constexpr std::uintptr_t kPlayerPointer = 0x5B043F0;
 inline constexpr std::uintptr_t kDataHandlerPointer = 0x5930B50;
