@@ -100,7 +100,8 @@ TEST_F(Connection, OpeningGivesUpOnAServiceThatNeverAnswersTheHandshake) {
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(connection, nullptr);
     EXPECT_LT(took, std::chrono::seconds(2));
-    EXPECT_EQ(service.Connections(), 1);
+    // The service may take the connection in only after the client gave up.
+    EXPECT_TRUE(Eventually([&] { return service.Connections() == 1; }));
 }
 
 TEST_F(Connection, ARequestGoesOutAsOneTextMessageAndIsLogged) {

@@ -32,17 +32,26 @@ protected:
         return std::count(lines.begin(), lines.end(), line);
     }
 
-    // Ticks the receive loop until `done`, giving loopback traffic real time to arrive;
-    // false if it did not happen within a few seconds.
+    // Waits for `done`, which loopback traffic makes true in real time; false if it did
+    // not happen within a few seconds.
     template <class Done>
-    bool TickUntil(Done done, int& tickCounter) {
+    static bool Eventually(Done done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
-            F4VR_Quiverna::ReceiveTick(tickCounter);
             std::this_thread::yield();
         }
         return true;
+    }
+
+    // Ticks the receive loop until `done`.
+    template <class Done>
+    bool TickUntil(Done done, int& tickCounter) {
+        return Eventually([&] {
+            if (done()) return true;
+            F4VR_Quiverna::ReceiveTick(tickCounter);
+            return false;
+        });
     }
 
     TempDocuments documents;
