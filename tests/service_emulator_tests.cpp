@@ -43,15 +43,18 @@ public:
     std::optional<unsigned> Open(std::uint16_t port, const std::string& path,
                                  std::chrono::milliseconds limit = std::chrono::seconds(5)) {
         ws_.read_message_max(64u * 1024u * 1024u);
-        std::optional<unsigned> status;
+        bool done = false;
         const tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
         ws_.next_layer().async_connect(endpoint, [&](beast::error_code error) {
-            if (error) return;
+            if (error) {
+                done = true;
+                return;
+            }
             ws_.async_handshake(response_, "127.0.0.1:" + std::to_string(port), path,
-                                [&](beast::error_code) { status = response_.result_int(); });
+                                [&](beast::error_code) { done = true; });
         });
-        Run(limit, [&] { return status.has_value(); });
-        return status;
+        if (!Run(limit, [&] { return done; }) || response_.result_int() == 0) return std::nullopt;
+        return response_.result_int();
     }
 
     bool Send(const std::string& message, bool text = true) {
@@ -113,7 +116,13 @@ private:
         io_.restart();
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done() && std::chrono::steady_clock::now() < deadline) io_.run_one_for(std::chrono::milliseconds(20));
-        return done();
+        if (done()) return true;
+        // The handlers refer to the caller's locals: they must have run before it returns.
+        beast::error_code ignored;
+        ws_.next_layer().close(ignored);
+        const auto drained = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!done() && std::chrono::steady_clock::now() < drained) io_.run_one_for(std::chrono::milliseconds(20));
+        return false;
     }
 
     asio::io_context io_;
