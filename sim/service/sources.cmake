@@ -17,10 +17,3 @@ target_compile_definitions(quiverna_sim_service
 
 add_executable(haptics_emulator service/emulator_main.cpp)
 target_link_libraries(haptics_emulator PRIVATE quiverna_sim_service quiverna_warnings)
-
-# g++ 12 warns that ThreadSanitizer does not model the fences inside Asio's handler
-# invocation; the warning says nothing about this code.
-if(QUIVERNA_SANITIZE STREQUAL "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  target_compile_options(quiverna_sim_service PRIVATE -Wno-tsan)
-  target_compile_options(haptics_emulator PRIVATE -Wno-tsan)
-endif()
