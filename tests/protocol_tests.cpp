@@ -231,7 +231,8 @@ TEST_F(SilentService, RepliesArriveWholeHoweverTheyAreFramed) {
     const std::string huge = [] {
         json description = json::parse(kValidDescription);
         description["uuid"] = "Huge";
-        for (int i = 0; i < 20000; ++i) description["tracks"].push_back(description["tracks"][0]);
+        description["name"] = std::string(2 * 1024 * 1024, 'n');
+        for (int i = 0; i < 2000; ++i) description["tracks"].push_back(description["tracks"][0]);
         return description.dump();
     }();
     ASSERT_GT(huge.size(), 2u * 1024 * 1024);
@@ -245,7 +246,7 @@ TEST_F(SilentService, RepliesArriveWholeHoweverTheyAreFramed) {
 
     int ticks = 31;
     ASSERT_TRUE(TickUntil([] { return CachedEffectNames().size() == 3 + 3 + 50; }, ticks));
-    EXPECT_EQ(GetEffect("Huge").tracks.size(), 20001u);
+    EXPECT_EQ(GetEffect("Huge").tracks.size(), 2001u);
     EXPECT_EQ(GetEffect("Fragmented").tracks.size(), 1u);
     EXPECT_EQ(GetEffect("Binary").tracks.size(), 1u);
 }

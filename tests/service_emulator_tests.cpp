@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sim/service/base64_text.h"
@@ -169,6 +170,9 @@ TEST(EmulatorTestService, NeverAnswerModeTakesTheConnectionAndLeavesTheHandshake
     TestService service(AnyPort(TestService::Handshake::NeverAnswer));
     Client client;
     EXPECT_EQ(client.Open(service.Port(), "/v1/tact/", std::chrono::milliseconds(300)), std::nullopt);
+    // The service may take the connection in only after the client has given up on it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (service.Connections() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     EXPECT_EQ(service.Connections(), 1);
     EXPECT_EQ(service.Sessions(), 0);
     client.CloseTcp();

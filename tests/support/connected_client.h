@@ -33,10 +33,10 @@ protected:
     }
 
     // Waits for `done`, which loopback traffic makes true in real time; false if it did
-    // not happen within a few seconds.
+    // not happen in time (generous: sanitizer builds are slow).
     template <class Done>
     static bool Eventually(Done done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             std::this_thread::yield();
