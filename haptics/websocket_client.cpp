@@ -103,8 +103,8 @@ struct WebSocketConnection::Impl {
     void RunReady(int timeoutMs) {
         io.restart();
         if (timeoutMs <= 0) {
-            // One pass of the reactor can leave a read that the pass itself made ready
-            // (more frames already buffered): go on while anything ran.
+            // A completed read starts the next one, which may need another pass of the
+            // reactor: go on until a pass runs nothing, so all that has arrived is read.
             while (io.poll() > 0) io.restart();
         } else {
             io.run_for(std::chrono::milliseconds(timeoutMs));
