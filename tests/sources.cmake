@@ -7,3 +7,12 @@ quiverna_test(connection_tests SOURCES connection_tests.cpp LIBS quiverna_sim_se
 quiverna_test(protocol_tests SOURCES protocol_tests.cpp LIBS quiverna_sim_service NETWORK CONCURRENCY)
 quiverna_test(directional_play_tests SOURCES directional_play_tests.cpp LIBS quiverna_sim_service NETWORK)
 quiverna_test(service_emulator_tests SOURCES service_emulator_tests.cpp LIBS quiverna_sim_service NETWORK)
+# The module as the host loads it: this test links none of the plugin's code itself, and
+# exports the simulated game's module base for the module to find.
+add_executable(module_loading_tests module_loading_tests.cpp)
+target_include_directories(module_loading_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(module_loading_tests PRIVATE quiverna_sim_game quiverna_sim_image GTest::gmock GTest::gtest_main quiverna_warnings)
+set_target_properties(module_loading_tests PROPERTIES ENABLE_EXPORTS ON)
+target_compile_definitions(module_loading_tests PRIVATE QUIVERNA_PLUGIN_MODULE="$<TARGET_FILE:F4VR_Quiverna>")
+add_dependencies(module_loading_tests F4VR_Quiverna)
+gtest_discover_tests(module_loading_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit TIMEOUT 120)
