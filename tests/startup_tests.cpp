@@ -7,6 +7,7 @@
 #include "plugin/entry_points.h"
 #include "plugin/startup.h"
 #include "sim/host/sim_host.h"
+#include "sim/service/haptics_emulator.h"
 #include "sim/virtual_clock.h"
 #include "support/log_file.h"
 #include "support/plugin_host.h"
@@ -131,6 +132,25 @@ TEST_F(Startup, TheStartMessageStartsOnceWithoutAService) {
     EXPECT_EQ(log.size(), 8u) << "a second start message starts nothing again";
     ASSERT_TRUE(clock.RunFor(std::chrono::milliseconds(100), 1));
     EXPECT_EQ(clock.Sleeps().size(), 2u) << "still just one receive loop";
+}
+
+TEST_F(Startup, TheStartMessageRegistersAndTheReceiveLoopLooksUpOnItsThirtySecondTick) {
+    sim::HapticsEmulator emulator;
+    QueryAndLoad();
+    host.SendMessage(9);
+    EXPECT_THAT(Log(), ElementsAre("F4VR_Quiverna: 1.0.0", "F4SEVR Version: 16909442", "F4SE_Quiverna is loaded",
+                                   "is connected", "request",
+                                   R"({"Body":"NjExNjYwO0ZhbGxvdXQ0IFZS","Method":"register_app","ReqId":"0"})",
+                                   "F4VR_Quiverna Start!!!", "Building Event Sinks...", "Building Event Sinks...Done."));
+    ASSERT_TRUE(emulator.WaitForRequests(1));
+    ASSERT_TRUE(emulator.Service().Flush());
+
+    // 31 ticks of 30 ms without a poll; the 32nd polls and answers the registration.
+    ASSERT_TRUE(clock.RunFor(std::chrono::milliseconds(31 * 30 - 1), 1));
+    EXPECT_TRUE(emulator.Lookups().empty());
+    ASSERT_TRUE(clock.RunFor(std::chrono::milliseconds(1), 1));
+    ASSERT_TRUE(emulator.WaitForLookups(3));
+    EXPECT_THAT(emulator.Lookups(), ElementsAre("BodyDamage", "DefaultDamage", "PlayerBulletDamage"));
 }
 
 }  // namespace
