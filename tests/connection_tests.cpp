@@ -58,6 +58,13 @@ TestService::Options WithHandshake(TestService::Handshake handshake) {
     return options;
 }
 
+// Connects the plugin, and waits until the service too has the client as connected (the
+// client may finish its handshake a moment before the service does).
+bool ConnectedTo(const TestService& service) {
+    ConnectToService();
+    return g_ws != nullptr && service.WaitForClient();
+}
+
 const std::string kRegisterReply = R"({"Method":"register_app","Result":"ok","ReqId":"0"})";
 
 class Connection : public testing_support::ClientTest {};
@@ -106,8 +113,7 @@ TEST_F(Connection, OpeningGivesUpOnAServiceThatNeverAnswersTheHandshake) {
 
 TEST_F(Connection, ARequestGoesOutAsOneTextMessageAndIsLogged) {
     TestService service;
-    ConnectToService();
-    ASSERT_NE(g_ws, nullptr);
+    ASSERT_TRUE(ConnectedTo(service));
     const std::string request = R"({"Body":"NjExNjYwO0hlYXJ0QmVhdA==","Method":"play_effect_by_uuid","ReqId":"4"})";
     SendRequest(request);
 
@@ -118,8 +124,7 @@ TEST_F(Connection, ARequestGoesOutAsOneTextMessageAndIsLogged) {
 
 TEST_F(Connection, ARequestOfMegabytesArrivesWholeAndItsLogLineIsCut) {
     TestService service;
-    ConnectToService();
-    ASSERT_NE(g_ws, nullptr);
+    ASSERT_TRUE(ConnectedTo(service));
     std::string request(6 * 1024 * 1024, 'A');
     request.front() = '{';
     SendRequest(request);
@@ -134,8 +139,7 @@ TEST_F(Connection, ARequestOfMegabytesArrivesWholeAndItsLogLineIsCut) {
 
 TEST_F(Connection, TheFirstReplyIsHandledOnTheThirtySecondTick) {
     TestService service;
-    ConnectToService();
-    ASSERT_NE(g_ws, nullptr);
+    ASSERT_TRUE(ConnectedTo(service));
     AddEffectUuid("BodyDamage");
     service.SendText(kRegisterReply);
     ASSERT_TRUE(service.Flush());
@@ -156,8 +160,7 @@ TEST_F(Connection, TheFirstReplyIsHandledOnTheThirtySecondTick) {
 
 TEST_F(Connection, ASendFindingTheLockHeldIsDroppedWithoutATrace) {
     TestService service;
-    ConnectToService();
-    ASSERT_NE(g_ws, nullptr);
+    ASSERT_TRUE(ConnectedTo(service));
     {
         LockHolder otherThread;
         SendRequest("dropped");
@@ -170,8 +173,7 @@ TEST_F(Connection, ASendFindingTheLockHeldIsDroppedWithoutATrace) {
 
 TEST_F(Connection, APollFindingTheLockHeldLeavesRepliesForTheNextOne) {
     TestService service;
-    ConnectToService();
-    ASSERT_NE(g_ws, nullptr);
+    ASSERT_TRUE(ConnectedTo(service));
     AddEffectUuid("DefaultDamage");
     service.SendText(kRegisterReply);
     ASSERT_TRUE(service.Flush());
@@ -186,8 +188,7 @@ TEST_F(Connection, APollFindingTheLockHeldLeavesRepliesForTheNextOne) {
 
 TEST_F(Connection, AConnectionTestFindingTheLockHeldAnswersConnected) {
     TestService service;
-    ConnectToService();
-    ASSERT_NE(g_ws, nullptr);
+    ASSERT_TRUE(ConnectedTo(service));
     LockHolder otherThread;
     EXPECT_TRUE(IsConnected());
 }
@@ -203,8 +204,7 @@ class ServiceGoesAway : public testing_support::ClientTest, public testing::With
 
 TEST_P(ServiceGoesAway, TheConnectionIsDiscardedAndNeverReopened) {
     auto service = std::make_unique<TestService>();
-    ConnectToService();
-    ASSERT_NE(g_ws, nullptr);
+    ASSERT_TRUE(ConnectedTo(*service));
     GetParam().end(*service);
     ASSERT_TRUE(service->Flush());
 
@@ -237,8 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, ServiceGoesAway,
 
 TEST_F(Connection, ReleasingTheConnectionSendsNothing) {
     TestService service;
-    ConnectToService();
-    ASSERT_NE(g_ws, nullptr);
+    ASSERT_TRUE(ConnectedTo(service));
     SendRequest("last words");
     ASSERT_TRUE(service.WaitForReceived(1));
     g_ws.reset();
@@ -249,8 +248,7 @@ TEST_F(Connection, ReleasingTheConnectionSendsNothing) {
 
 TEST_F(Connection, ConcurrentSendersEitherSendWholeOrDropSilently) {
     TestService service;
-    ConnectToService();
-    ASSERT_NE(g_ws, nullptr);
+    ASSERT_TRUE(ConnectedTo(service));
     constexpr int kSenders = 4;
     constexpr int kRequestsEach = 100;
     std::atomic<bool> sending{true};

@@ -188,6 +188,7 @@ protected:
     void SetUp() override {
         ConnectToService();
         ASSERT_NE(g_ws, nullptr);
+        ASSERT_TRUE(service.WaitForClient());
     }
 
     // The description that the last play by content carried.
