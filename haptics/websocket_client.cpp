@@ -154,6 +154,13 @@ void WebSocketConnection::Send(std::string text) {
 void WebSocketConnection::Poll(int timeoutMs) {
     Impl& self = *impl_;
     if (self.closed) return;
+    if (!self.stream.is_open() && !self.writing) {
+        // The service's close message was answered by an earlier poll and nothing of ours
+        // is on its way: the closing handshake ends here, whether or not the service ever
+        // ends the TCP connection.
+        self.MarkClosed();
+        return;
+    }
     self.StartRead();
     self.StartWrite();
     self.RunReady(timeoutMs);

@@ -7,6 +7,10 @@
 #include <set>
 #include <thread>
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/websocket/stream.hpp>
+
 #include "game/platform.h"
 #include "haptics/connection.h"
 #include "haptics/effect_cache.h"
@@ -274,6 +278,53 @@ TEST_F(Connection, ConcurrentSendersEitherSendWholeOrDropSilently) {
     std::set<std::string> distinct(received.begin(), received.end());
     EXPECT_EQ(distinct.size(), received.size());
     for (const std::string& text : received) EXPECT_TRUE(Logged(text)) << text;
+}
+
+// A service that sends its close message and then neither answers nor ends TCP.
+class CloseThenSilence {
+public:
+    CloseThenSilence()
+        : acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 18233}),
+          thread_([this] {
+              boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws(acceptor_.accept());
+              ws.accept();
+              const unsigned char closeFrame[] = {0x88, 0x00};  // unmasked, from the server
+              boost::asio::write(ws.next_layer(), boost::asio::buffer(closeFrame));
+              std::unique_lock lock(mutex_);
+              done_.wait(lock, [this] { return finished_; });
+          }) {}
+    ~CloseThenSilence() {
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_all();
+        thread_.join();
+    }
+
+private:
+    boost::asio::io_context io_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread thread_;
+};
+
+TEST_F(Connection, AnsweringTheServicesCloseMessageEndsTheConnectionEvenIfTcpStaysOpen) {
+    CloseThenSilence service;
+    ConnectToService();
+    ASSERT_NE(g_ws, nullptr);
+    int ticks = 0;
+    ASSERT_TRUE(TickUntil(
+        [] {
+            std::lock_guard lock(g_wsMutex);
+            if (g_ws) g_ws->Poll(0);
+            return !g_ws || g_ws->GetReadyState() == WebSocketConnection::ReadyState::Closed;
+        },
+        ticks));
+    ReceiveTick(ticks);
+    EXPECT_EQ(g_ws, nullptr);
 }
 
 }  // namespace
