@@ -58,8 +58,4 @@ bool RegisterEventSink(BSTEventSource<Event>* source, BSTEventSink<Event>* sink)
 // The number of sinks a source holds, read without its lock.
 std::uint32_t SinkCount(const EventSourceRecord* source);
 
-// The source's lock, as the game takes it: held by one thread, which may take it again.
-void LockEventSource(EventSourceRecord* source);
-void UnlockEventSource(EventSourceRecord* source);
-
 }  // namespace F4VR_Quiverna::host

@@ -8,19 +8,7 @@
 namespace F4VR_Quiverna::host {
 namespace {
 
-class EventSourceLock {
-public:
-    explicit EventSourceLock(EventSourceRecord* source) : source_(source) { LockEventSource(source_); }
-    ~EventSourceLock() { UnlockEventSource(source_); }
-    EventSourceLock(const EventSourceLock&) = delete;
-    EventSourceLock& operator=(const EventSourceLock&) = delete;
-
-private:
-    EventSourceRecord* source_;
-};
-
-}  // namespace
-
+// The source's lock, as the game takes it: held by one thread, which may take it again.
 void LockEventSource(EventSourceRecord* source) {
     const std::uint32_t self = platform::CurrentThreadId();
     std::atomic_ref owner(source->lockOwner);
@@ -39,6 +27,19 @@ void LockEventSource(EventSourceRecord* source) {
 void UnlockEventSource(EventSourceRecord* source) {
     if (--source->lockCount == 0) std::atomic_ref(source->lockOwner).store(0, std::memory_order_release);
 }
+
+class EventSourceLock {
+public:
+    explicit EventSourceLock(EventSourceRecord* source) : source_(source) { LockEventSource(source_); }
+    ~EventSourceLock() { UnlockEventSource(source_); }
+    EventSourceLock(const EventSourceLock&) = delete;
+    EventSourceLock& operator=(const EventSourceLock&) = delete;
+
+private:
+    EventSourceRecord* source_;
+};
+
+}  // namespace
 
 bool AddSinkToSource(EventSourceRecord* source, void* sink) {
     EventSourceLock lock(source);

@@ -20,11 +20,6 @@ host::TESForm* LookupFormByID(std::uint32_t formId);
 // The game's run-time cast of `object` from one of its classes to another.
 void* DynamicCast(const void* object, image::TypeDescriptor from, image::TypeDescriptor to);
 
-template <class Target>
-Target* DynamicCastTo(const void* object, image::TypeDescriptor from, image::TypeDescriptor to) {
-    return static_cast<Target*>(DynamicCast(object, from, to));
-}
-
 std::uint32_t FormId(const host::TESForm* form);
 std::uint8_t FormType(const host::TESForm* form);
 

@@ -5,6 +5,7 @@
 
 #include "game/event_sink.h"
 #include "game/host_services.h"
+#include "game/relocation.h"
 #include "sim/game/sim_game.h"
 
 namespace {
@@ -112,6 +113,14 @@ TEST_F(HostLayer, TheGameCallsSlotOneOfOurSinks) {
     EXPECT_EQ(sink.calls, 1);
     EXPECT_EQ(sink.lastValue, 42);
     EXPECT_EQ(sink.lastSource, game.HitSource().Record());
+}
+
+TEST_F(HostLayer, CallsAVirtualFunctionOfAnObjectByItsSlot) {
+    CountingSink sink(nullptr, host::EventResult::kStop);
+    const TestEvent event{7};
+    const auto result = CallVirtual<host::EventResult>(&sink, 1, &event, static_cast<void*>(nullptr));
+    EXPECT_EQ(result, host::EventResult::kStop);
+    EXPECT_EQ(sink.lastValue, 7);
 }
 
 TEST_F(HostLayer, SlotZeroDestroysAndOnRequestFreesTheSink) {

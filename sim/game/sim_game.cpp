@@ -157,8 +157,6 @@ void SimGame::SetPlayer3DLoaded(bool loaded) {
     PutAt(player_, kLoadedDataAt, loaded ? playerLoadedData_ : nullptr);
 }
 
-void SimGame::RemovePlayer() { image_.Put<void*>(offsets::kPlayerPointer, nullptr); }
-
 const void* SimGame::MakeString(const std::string& text, int forwardings) {
     void* entry = NewRecord(kStringTextAt + text.size() + 1);
     std::memcpy(static_cast<unsigned char*>(entry) + kStringTextAt, text.c_str(), text.size() + 1);
@@ -186,7 +184,6 @@ void* SimGame::Lookup(std::uint32_t formId) const {
 }
 
 void* SimGame::Cast(const void* object, const void* sourceType, const void* targetType) const {
-    ++castCalls_;
     if (object == nullptr) return nullptr;
     const auto found = classesOf_.find(object);
     if (found == classesOf_.end()) return nullptr;

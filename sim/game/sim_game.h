@@ -81,7 +81,6 @@ public:
     // The player (form id 0x14); with 3D loaded it has loaded data and a root node.
     void* CreatePlayer(bool with3D);
     void SetPlayer3DLoaded(bool loaded);
-    void RemovePlayer();
 
     // A string of the game's pool; `forwardings` entries forward to the one with the text.
     const void* MakeString(const std::string& text, int forwardings = 0);
@@ -98,7 +97,6 @@ public:
     // Called by the image's function stubs.
     void* Lookup(std::uint32_t formId) const;
     void* Cast(const void* object, const void* sourceType, const void* targetType) const;
-    int CastCalls() const { return castCalls_; }
 
 private:
     void* NewRecord(std::size_t size);
@@ -111,7 +109,6 @@ private:
     void* player_ = nullptr;
     void* playerLoadedData_ = nullptr;
     std::unique_ptr<SimEventSource> hitSource_, equipSource_, weaponFiredSource_, reloadSource_;
-    mutable int castCalls_ = 0;
 };
 
 }  // namespace sim

@@ -46,8 +46,6 @@ public:
     const std::vector<Listener>& Listeners() const { return listeners_; }
     int HandleRequests() const { return handleRequests_; }
 
-    const void* Interface() const { return interface_; }
-
 private:
     static void* QueryInterface(std::uint32_t id);
     static std::uint32_t GetPluginHandle();
