@@ -258,12 +258,19 @@ TEST_F(Connection, ConcurrentSendersEitherSendWholeOrDropSilently) {
     std::atomic<bool> sending{true};
     std::thread receiveThread([&] {
         int ticks = 0;
-        while (sending) ReceiveTick(ticks);
+        while (sending) {
+            ReceiveTick(ticks);
+            std::this_thread::yield();
+        }
     });
+    // On a machine with few cores the receive thread can win every try for a while, so the
+    // senders go on past their share until the service has had at least one request.
+    constexpr int kMostAttemptsEach = 1'000'000;
     std::vector<std::thread> senders;
     for (int s = 0; s < kSenders; ++s) {
-        senders.emplace_back([s] {
-            for (int i = 0; i < kRequestsEach; ++i) SendRequest("request " + std::to_string(s) + "/" + std::to_string(i));
+        senders.emplace_back([s, &service] {
+            for (int i = 0; i < kMostAttemptsEach && (i < kRequestsEach || service.Received().empty()); ++i)
+                SendRequest("request " + std::to_string(s) + "/" + std::to_string(i));
         });
     }
     for (auto& sender : senders) sender.join();
