@@ -15,7 +15,7 @@
 #include <system_error>
 #include <thread>
 
-#include "game/debug_log.h"
+#include "host/debug_log.h"
 #include "haptics/connection.h"
 
 namespace bench {

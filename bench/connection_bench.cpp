@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "bench/bench_support.h"
-#include "game/debug_log.h"
+#include "host/debug_log.h"
 #include "haptics/connection.h"
 
 namespace {

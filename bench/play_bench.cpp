@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
-#include "game/debug_log.h"
+#include "host/debug_log.h"
 #include "haptics/base64.h"
 #include "haptics/connection.h"
 #include "haptics/directional_play.h"

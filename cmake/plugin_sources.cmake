@@ -1,18 +1,18 @@
 # The plugin's own code, shared by the Linux build (tests, simulated game, demo)
 # and the Windows DLL. Only the platform file differs between the two.
 include(${PROJECT_SOURCE_DIR}/haptics/sources.cmake)
-include(${PROJECT_SOURCE_DIR}/game/sources.cmake)
+include(${PROJECT_SOURCE_DIR}/host/sources.cmake)
 include(${PROJECT_SOURCE_DIR}/plugin/sources.cmake)
 
 if(WIN32)
-  set(QUIVERNA_PLATFORM_SOURCES game/platform_windows.cpp)
+  set(QUIVERNA_PLATFORM_SOURCES host/platform_windows.cpp)
 else()
-  set(QUIVERNA_PLATFORM_SOURCES game/platform_posix.cpp)
+  set(QUIVERNA_PLATFORM_SOURCES host/platform_posix.cpp)
 endif()
 
 add_library(quiverna_core STATIC
   ${QUIVERNA_HAPTICS_SOURCES}
-  ${QUIVERNA_GAME_SOURCES}
+  ${QUIVERNA_HOST_SOURCES}
   ${QUIVERNA_PLUGIN_SOURCES}
   ${QUIVERNA_PLATFORM_SOURCES})
 target_include_directories(quiverna_core PUBLIC ${PROJECT_SOURCE_DIR})

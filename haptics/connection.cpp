@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "game/debug_log.h"
-#include "game/platform.h"
-#include "game/sleep.h"
+#include "host/debug_log.h"
+#include "host/platform.h"
+#include "host/sleep.h"
 #include "haptics/protocol.h"
 
 namespace F4VR_Quiverna {

@@ -7,7 +7,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "game/debug_log.h"
+#include "host/debug_log.h"
 #include "haptics/effect_cache.h"
 #include "haptics/event_time.h"
 #include "haptics/protocol.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "game/platform.h"
+#include "host/platform.h"
 
 namespace F4VR_Quiverna {
 

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "game/debug_log.h"
-#include "game/sleep.h"
+#include "host/debug_log.h"
+#include "host/sleep.h"
 #include "haptics/connection.h"
 #include "haptics/effect_cache.h"
 #include "haptics/event_time.h"

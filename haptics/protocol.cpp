@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "game/debug_log.h"
+#include "host/debug_log.h"
 #include "haptics/base64.h"
 #include "haptics/connection.h"
 #include "haptics/effect_cache.h"

@@ -1,6 +1,6 @@
 #include "plugin/entry_points.h"
 
-#include "game/debug_log.h"
+#include "host/debug_log.h"
 #include "plugin/startup.h"
 
 namespace F4VR_Quiverna {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/kit_records.h"
+#include "host/kit_records.h"
 
 #if defined(_WIN32)
 #define QUIVERNA_EXPORT __declspec(dllexport)

@@ -3,7 +3,7 @@
 #include <exception>
 #include <thread>
 
-#include "game/debug_log.h"
+#include "host/debug_log.h"
 #include "haptics/connection.h"
 #include "haptics/haptics_client.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/sleep.h"
+#include "host/sleep.h"
 
 namespace sim {
 namespace {

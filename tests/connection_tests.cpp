@@ -11,7 +11,7 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/websocket/stream.hpp>
 
-#include "game/platform.h"
+#include "host/platform.h"
 #include "haptics/connection.h"
 #include "haptics/effect_cache.h"
 #include "sim/service/test_service.h"

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/debug_log.h"
+#include "host/debug_log.h"
 #include "support/log_file.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <thread>
 
-#include "game/event_sink.h"
-#include "game/host_services.h"
-#include "game/relocation.h"
+#include "host/event_sink.h"
+#include "host/host_services.h"
+#include "host/relocation.h"
 #include "sim/game/sim_game.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/debug_log.h"
+#include "host/debug_log.h"
 #include "haptics/connection.h"
 #include "sim/virtual_clock.h"
 #include "support/log_file.h"

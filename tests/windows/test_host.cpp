@@ -26,7 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/event_sink.h"
+#include "host/event_sink.h"
 #include "tests/windows/stand_in_service.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/platform.h"
+#include "host/platform.h"
 
 namespace F4VR_Quiverna {
 

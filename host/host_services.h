@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "game/game_records.h"
-#include "game/image_offsets.h"
+#include "host/game_records.h"
+#include "host/image_offsets.h"
 
 namespace F4VR_Quiverna {
 

@@ -1,6 +1,6 @@
-#include "game/host_services.h"
+#include "host/host_services.h"
 
-#include "game/relocation.h"
+#include "host/relocation.h"
 
 namespace F4VR_Quiverna {
 namespace {

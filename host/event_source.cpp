@@ -2,8 +2,8 @@
 #include <atomic>
 #include <thread>
 
-#include "game/event_sink.h"
-#include "game/platform.h"
+#include "host/event_sink.h"
+#include "host/platform.h"
 
 namespace F4VR_Quiverna::host {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/game_records.h"
+#include "host/game_records.h"
 
 namespace F4VR_Quiverna::host {
 

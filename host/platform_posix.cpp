@@ -1,4 +1,4 @@
-#include "game/platform.h"
+#include "host/platform.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>

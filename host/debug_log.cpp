@@ -1,4 +1,4 @@
-#include "game/debug_log.h"
+#include "host/debug_log.h"
 
 #include <array>
 #include <atomic>
@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "game/platform.h"
+#include "host/platform.h"
 
 namespace F4VR_Quiverna::debug_log {
 namespace {

@@ -1,8 +1,8 @@
-#include "game/sleep.h"
+#include "host/sleep.h"
 
 #include <atomic>
 
-#include "game/platform.h"
+#include "host/platform.h"
 
 namespace F4VR_Quiverna {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/platform.h"
+#include "host/platform.h"
 
 #include <winsock2.h>
 #include <windows.h>
