@@ -2,6 +2,7 @@
 # and the Windows DLL. Only the platform file differs between the two.
 include(${PROJECT_SOURCE_DIR}/haptics/sources.cmake)
 include(${PROJECT_SOURCE_DIR}/host/sources.cmake)
+include(${PROJECT_SOURCE_DIR}/game/sources.cmake)
 include(${PROJECT_SOURCE_DIR}/plugin/sources.cmake)
 
 if(WIN32)
@@ -13,6 +14,7 @@ endif()
 add_library(quiverna_core STATIC
   ${QUIVERNA_HAPTICS_SOURCES}
   ${QUIVERNA_HOST_SOURCES}
+  ${QUIVERNA_GAME_SOURCES}
   ${QUIVERNA_PLUGIN_SOURCES}
   ${QUIVERNA_PLATFORM_SOURCES})
 target_include_directories(quiverna_core PUBLIC ${PROJECT_SOURCE_DIR})

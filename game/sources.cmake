@@ -1,0 +1,2 @@
+# The game-event side: classification, hit direction, menus, sinks and monitors.
+set(QUIVERNA_GAME_SOURCES)
