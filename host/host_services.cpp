@@ -40,7 +40,10 @@ std::uint8_t FormType(const host::TESForm* form) { return form->formType; }
 
 const char* GameStringText(const host::BSFixedString& string) {
     const host::StringPoolEntry* entry = string.entry;
-    while (entry != nullptr && (entry->flags & host::StringPoolEntry::kForwarded) != 0) entry = entry->target;
+    for (int followed = 0; entry != nullptr && (entry->flags & host::StringPoolEntry::kForwarded) != 0; ++followed) {
+        if (followed == kMaxStringForwardings) return nullptr;
+        entry = entry->target;
+    }
     return entry != nullptr ? entry->Text() : nullptr;
 }
 

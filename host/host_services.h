@@ -23,6 +23,10 @@ void* DynamicCast(const void* object, image::TypeDescriptor from, image::TypeDes
 std::uint32_t FormId(const host::TESForm* form);
 std::uint8_t FormType(const host::TESForm* form);
 
+// How far a game string's forwarding is followed. A chain in game memory may loop; one
+// that goes on past this has no text.
+inline constexpr int kMaxStringForwardings = 16;
+
 // The text of a game string, or null when it has none.
 const char* GameStringText(const host::BSFixedString& string);
 
