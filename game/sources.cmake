@@ -1,4 +1,7 @@
 # The game-event side: classification, hit direction, menus, sinks and monitors.
 set(QUIVERNA_GAME_SOURCES
   game/effect_line.cpp
-  game/keywords.cpp)
+  game/keywords.cpp
+  game/menu_state.cpp
+  game/menu_sink.cpp
+  game/vats_heartbeat.cpp)

@@ -51,4 +51,6 @@ host::TESDataHandler* GetDataHandler() { return *GameObjectAt<host::TESDataHandl
 
 host::Sky* GetSky() { return *GameObjectAt<host::Sky*>(image::kSkyPointer); }
 
+host::UI* GetUI() { return *GameObjectAt<host::UI*>(image::kUIPointer); }
+
 }  // namespace F4VR_Quiverna

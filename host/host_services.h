@@ -6,6 +6,7 @@
 
 #include "host/game_records.h"
 #include "host/image_offsets.h"
+#include "host/menu_records.h"
 
 namespace F4VR_Quiverna {
 
@@ -32,5 +33,8 @@ const char* GameStringText(const host::BSFixedString& string);
 
 host::TESDataHandler* GetDataHandler();
 host::Sky* GetSky();
+
+// The game's UI object, null until the game has made it.
+host::UI* GetUI();
 
 }  // namespace F4VR_Quiverna
