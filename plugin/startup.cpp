@@ -3,6 +3,7 @@
 #include <exception>
 #include <thread>
 
+#include "game/vats_heartbeat.h"
 #include "host/debug_log.h"
 #include "haptics/connection.h"
 #include "haptics/haptics_client.h"
@@ -22,6 +23,7 @@ struct PluginThread {
 
 // Started in this order; the receive loop comes last.
 constexpr PluginThread kThreads[] = {
+    {"VatsHeartbeatMonitor", VatsHeartbeatMonitor},
     {"ReceiveLoop", ReceiveLoop},
 };
 

@@ -19,3 +19,4 @@ gtest_discover_tests(module_loading_tests DISCOVERY_MODE PRE_TEST PROPERTIES LAB
 quiverna_test(keyword_tests SOURCES keyword_tests.cpp)
 quiverna_test(effect_line_tests SOURCES effect_line_tests.cpp)
 quiverna_test(menu_tests SOURCES menu_tests.cpp CONCURRENCY)
+quiverna_test(vats_heartbeat_tests SOURCES vats_heartbeat_tests.cpp)
