@@ -1,7 +1,11 @@
 # The game-event side: classification, hit direction, menus, sinks and monitors.
 set(QUIVERNA_GAME_SOURCES
+  game/actor_values.cpp
+  game/creature_classification.cpp
+  game/damage_classification.cpp
   game/effect_line.cpp
   game/keywords.cpp
   game/menu_state.cpp
   game/menu_sink.cpp
-  game/vats_heartbeat.cpp)
+  game/vats_heartbeat.cpp
+  game/weapon_classification.cpp)
