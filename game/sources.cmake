@@ -4,8 +4,10 @@ set(QUIVERNA_GAME_SOURCES
   game/creature_classification.cpp
   game/damage_classification.cpp
   game/effect_line.cpp
+  game/hit_direction.cpp
   game/keywords.cpp
   game/menu_state.cpp
   game/menu_sink.cpp
   game/vats_heartbeat.cpp
+  game/random.cpp
   game/weapon_classification.cpp)
