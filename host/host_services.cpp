@@ -19,9 +19,11 @@ const void* TypeDescriptorAddress(image::TypeDescriptor type) {
 
 host::Actor* GetPlayer() { return *GameObjectAt<host::Actor*>(image::kPlayerPointer); }
 
-bool IsPlayerReady() {
-    const host::Actor* player = GetPlayer();
-    return player != nullptr && player->loadedData != nullptr;
+bool IsPlayerReady() { return ReadyPlayer() != nullptr; }
+
+host::Actor* ReadyPlayer() {
+    host::Actor* player = GetPlayer();
+    return player != nullptr && player->loadedData != nullptr ? player : nullptr;
 }
 
 host::TESForm* LookupFormByID(std::uint32_t formId) {

@@ -15,6 +15,8 @@ host::Actor* GetPlayer();
 
 // The player exists and has its 3D loaded.
 bool IsPlayerReady();
+// The player when it is ready, else null: one read of the game's pointer for both.
+host::Actor* ReadyPlayer();
 
 host::TESForm* LookupFormByID(std::uint32_t formId);
 

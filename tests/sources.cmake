@@ -26,3 +26,6 @@ quiverna_test(damage_classification_tests SOURCES damage_classification_tests.cp
 quiverna_test(hit_direction_tests SOURCES hit_direction_tests.cpp)
 quiverna_test(active_effect_tests SOURCES active_effect_tests.cpp)
 quiverna_test(power_armor_tests SOURCES power_armor_tests.cpp)
+quiverna_test(swim_monitor_tests SOURCES swim_monitor_tests.cpp)
+quiverna_test(power_armor_exit_monitor_tests SOURCES power_armor_exit_monitor_tests.cpp)
+quiverna_test(jetpack_power_armor_monitor_tests SOURCES jetpack_power_armor_monitor_tests.cpp)
