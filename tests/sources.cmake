@@ -31,3 +31,4 @@ quiverna_test(power_armor_exit_monitor_tests SOURCES power_armor_exit_monitor_te
 quiverna_test(jetpack_power_armor_monitor_tests SOURCES jetpack_power_armor_monitor_tests.cpp)
 quiverna_test(node_chain_tests SOURCES node_chain_tests.cpp)
 quiverna_test(monitor_concurrency_tests SOURCES monitor_concurrency_tests.cpp CONCURRENCY)
+quiverna_test(virtual_clock_tests SOURCES virtual_clock_tests.cpp CONCURRENCY)
