@@ -32,3 +32,4 @@ quiverna_test(jetpack_power_armor_monitor_tests SOURCES jetpack_power_armor_moni
 quiverna_test(node_chain_tests SOURCES node_chain_tests.cpp)
 quiverna_test(monitor_concurrency_tests SOURCES monitor_concurrency_tests.cpp CONCURRENCY)
 quiverna_test(virtual_clock_tests SOURCES virtual_clock_tests.cpp CONCURRENCY)
+quiverna_test(bad_input_tests SOURCES bad_input_tests.cpp)
