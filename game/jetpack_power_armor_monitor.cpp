@@ -68,8 +68,8 @@ bool PlayerSuppressesSteps(const host::Actor* player) {
 }
 
 void JetpackPowerArmorPass(JetpackMonitorState& state) {
-    host::Actor* player = ReadyPlayer();
-    const host::NiNode* root = player != nullptr ? player->loadedData->rootNode : nullptr;
+    host::Actor* player = GetPlayer();
+    const host::NiNode* root = RootNodeOf(player);
     if (root == nullptr) {
         SleepFor(kWaits.playerNotReady);
         return;

@@ -5,9 +5,7 @@
 namespace F4VR_Quiverna {
 
 const host::NiNode* LastChildNode() {
-    const host::Actor* player = ReadyPlayer();
-    if (player == nullptr) return nullptr;
-    const host::NiNode* node = player->loadedData->rootNode;
+    const host::NiNode* node = RootNodeOf(GetPlayer());
     for (int links = 0; node != nullptr && node->linkedNode != nullptr; ++links) {
         if (links == kMaxNodeLinks) return nullptr;
         node = node->linkedNode;

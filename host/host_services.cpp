@@ -26,6 +26,11 @@ host::Actor* ReadyPlayer() {
     return player != nullptr && player->loadedData != nullptr ? player : nullptr;
 }
 
+const host::NiNode* RootNodeOf(const host::Actor* actor) {
+    const host::LoadedData* loadedData = actor != nullptr ? actor->loadedData : nullptr;
+    return loadedData != nullptr ? loadedData->rootNode : nullptr;
+}
+
 host::TESForm* LookupFormByID(std::uint32_t formId) {
     return GameFunctionAt<LookupFormByIDFn>(image::kLookupFormByID)(formId);
 }

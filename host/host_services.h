@@ -17,6 +17,8 @@ host::Actor* GetPlayer();
 bool IsPlayerReady();
 // The player when it is ready, else null: one read of the game's pointer for both.
 host::Actor* ReadyPlayer();
+// The root node of the actor's loaded 3D; null without actor, 3D or root node.
+const host::NiNode* RootNodeOf(const host::Actor* actor);
 
 host::TESForm* LookupFormByID(std::uint32_t formId);
 
