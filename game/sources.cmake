@@ -4,5 +4,7 @@ set(QUIVERNA_GAME_SOURCES
   game/creature_classification.cpp
   game/damage_classification.cpp
   game/effect_line.cpp
+  game/hit_direction.cpp
   game/keywords.cpp
+  game/random.cpp
   game/weapon_classification.cpp)
