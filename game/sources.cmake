@@ -5,6 +5,7 @@ set(QUIVERNA_GAME_SOURCES
   game/damage_classification.cpp
   game/effect_line.cpp
   game/hit_direction.cpp
+  game/hit_sink.cpp
   game/keywords.cpp
   game/random.cpp
   game/weapon_classification.cpp)
