@@ -22,6 +22,8 @@ constexpr std::uint32_t kDamageActorValues[] = {0x2E4, 0x2E5, 0x2E6, 0x2E7, 0x2E
 constexpr std::uint32_t kHumanRaceId = 0x00013746;
 constexpr std::uint32_t kDeathclawRaceId = 0x0001DB4C;
 constexpr std::uint32_t kFireEffectId = 0x00C00001;
+// A placed object that is no actor.
+constexpr std::uint8_t kTrapFormType = 64;
 
 }  // namespace
 
@@ -40,6 +42,7 @@ HitScene::HitScene(SimGame& game)
       player_(game.CreatePlayer(true)),
       humanRace_(AddRace(game, kHumanRaceId, {kHumanRaceKeyword})),
       deathclawRace_(AddRace(game, kDeathclawRaceId, {kDeathclawRaceKeyword})) {
+    SetRace(player_, humanRace_);
     sim::Place(game_, player_, kPlayerPosition, playerHeading_);
     void* fire = nullptr;
     for (const std::uint32_t id : kDamageActorValues) {
@@ -66,7 +69,7 @@ void* HitScene::Place(void* actor, Side side) {
 }
 
 void* HitScene::Rifle() { return Weapon({kRifleKeyword}); }
-void* HitScene::Knife() { return Weapon({kOneHandedMeleeKeyword}); }
+void* HitScene::Knife(std::uint32_t formId) { return Weapon({kOneHandedMeleeKeyword}, formId); }
 void* HitScene::Claws() { return Weapon({kUnarmedKeyword}); }
 void* HitScene::Grenade() { return Weapon({kGrenadeKeyword}); }
 
@@ -77,17 +80,26 @@ void* HitScene::Weapon(const std::vector<std::uint32_t>& keywordIds, std::uint32
 void* HitScene::FireEnchantment() { return AddEnchantment(game_, NextSourceId(), {fireEffect_}); }
 void* HitScene::FireSpell() { return AddSpell(game_, NextSourceId(), {fireEffect_}); }
 
-void* HitScene::SpellOfNoKind() {
-    return AddSpell(game_, NextSourceId(), {AddMagicEffect(game_, NextSourceId(), kDamagingEffect, nullptr)});
-}
+void* HitScene::HarmlessSpell() { return AddSpell(game_, NextSourceId()); }
 
 void* HitScene::Spell(std::uint32_t formId) { return AddSpell(game_, formId); }
 
-void* HitScene::FireExplosion() { return AddExplosion(game_, NextSourceId(), FireEnchantment()); }
+// What a source carries is made first and takes the lower id.
+void* HitScene::FireExplosion() {
+    void* enchantment = FireEnchantment();
+    return AddExplosion(game_, NextSourceId(), enchantment);
+}
+
 void* HitScene::HarmlessExplosion() { return AddExplosion(game_, NextSourceId()); }
-void* HitScene::FireCarrier() { return AddFormType52(game_, NextSourceId(), FireSpell()); }
+
+void* HitScene::FireCarrier() {
+    void* spell = FireSpell();
+    return AddFormType52(game_, NextSourceId(), spell);
+}
 
 void* HitScene::FormOfType(std::uint8_t formType) { return AddFormOf(game_, NextSourceId(), formType, 0); }
+
+void* HitScene::Trap() { return AddFormOf(game_, nextAttackerId_++, kTrapFormType, types::kReference); }
 
 void* HitScene::Burning(void* weapon) {
     SetWeaponEnchantment(weapon, FireEnchantment());

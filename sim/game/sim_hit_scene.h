@@ -41,16 +41,18 @@ public:
     void* Raider(Side side);     // a human
     void* Deathclaw(Side side);  // a creature
     void* Place(void* actor, Side side);
+    void* Trap();                // a reference that is no actor
 
     // What hits can come from. "Fire" is the game's fire damage.
     void* Rifle();
-    void* Knife();                 // a one-handed melee weapon
+    void* Knife(std::uint32_t formId = 0);  // a one-handed melee weapon
     void* Claws();                 // the unarmed weapon of a creature
     void* Grenade();
+    // 0: the next source id.
     void* Weapon(const std::vector<std::uint32_t>& keywordIds, std::uint32_t formId = 0);
     void* FireEnchantment();
     void* FireSpell();
-    void* SpellOfNoKind();         // damages, but by no kind the plugin knows
+    void* HarmlessSpell();         // without effects: names no damage at all
     void* Spell(std::uint32_t formId);
     void* FireExplosion();
     void* HarmlessExplosion();     // names no damage at all
