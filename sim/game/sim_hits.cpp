@@ -6,7 +6,6 @@ namespace sim {
 namespace {
 
 constexpr std::size_t kFormIdAt = 0x14;
-constexpr std::size_t kEventSize = 0x108;
 constexpr std::size_t kAttackerHandleAt = 0x40;
 constexpr std::size_t kTargetHandleAt = 0x44;
 constexpr std::size_t kAttackDataAt = 0x50;
@@ -16,8 +15,6 @@ constexpr std::size_t kHitFlagsAt = 0xC4;
 constexpr std::size_t kTargetAt = 0xE0;
 constexpr std::size_t kAttackerAt = 0xE8;
 constexpr std::size_t kSourceFormIdAt = 0xF8;
-
-constexpr std::size_t kAttackDataSize = 0x40;
 constexpr std::size_t kAttackDataFlagsAt = 0x28;
 
 }  // namespace
@@ -28,22 +25,22 @@ HitReport& HitReport::From(void* form) {
     return *this;
 }
 
-void* MakeHitEvent(SimGame& game, const HitReport& hit) {
-    void* event = game.NewRecord(kEventSize);
+void LayOutHitEvent(void* event, void* attackData, const HitReport& hit) {
     PutAt(event, kAttackerHandleAt, hit.attackerHandle);
     PutAt(event, kTargetHandleAt, hit.targetHandle);
-    void* attackData = nullptr;
-    if (hit.attackDataFlags) {
-        attackData = game.NewRecord(kAttackDataSize);
-        PutAt(attackData, kAttackDataFlagsAt, *hit.attackDataFlags);
-    }
-    PutAt(event, kAttackDataAt, attackData);
+    if (hit.attackDataFlags) PutAt(attackData, kAttackDataFlagsAt, *hit.attackDataFlags);
+    PutAt(event, kAttackDataAt, hit.attackDataFlags ? attackData : nullptr);
     PutAt(event, kSourceAt, hit.source);
     PutAt(event, kInstanceDataAt, hit.instanceData);
     PutAt(event, kHitFlagsAt, hit.hitFlags);
     PutAt(event, kTargetAt, hit.target);
     PutAt(event, kAttackerAt, hit.attacker);
     PutAt(event, kSourceFormIdAt, hit.sourceFormId);
+}
+
+void* MakeHitEvent(SimGame& game, const HitReport& hit) {
+    void* event = game.NewRecord(kHitEventSize);
+    LayOutHitEvent(event, hit.attackDataFlags ? game.NewRecord(kAttackDataSize) : nullptr, hit);
     return event;
 }
 

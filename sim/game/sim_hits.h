@@ -2,6 +2,7 @@
 // offsets, handed to every sink of the hit source through slot 1.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -52,6 +53,13 @@ struct HitReport {
     HitReport& WithInstance(void* data) { return instanceData = data, *this; }
     HitReport& Flags(std::uint32_t bits) { return hitFlags = bits, *this; }
 };
+
+inline constexpr std::size_t kHitEventSize = 0x108;
+inline constexpr std::size_t kAttackDataSize = 0x40;
+
+// Writes the hit into zeroed records of those sizes; the attack data is used only when
+// the hit has some.
+void LayOutHitEvent(void* event, void* attackData, const HitReport& hit);
 
 // The event record of the hit; it lives as long as the game.
 void* MakeHitEvent(SimGame& game, const HitReport& hit);
