@@ -23,32 +23,13 @@ using namespace F4VR_Quiverna;
 constexpr float kAngle = 100.0f;
 constexpr float kVerticalOffset = 0.05f;
 
-// Each play ends in exactly one request, which the server must have read before the
-// next run starts.
-template <class Play>
-void RunPlay(benchmark::State& state, int fileThreshold, Play play) {
-    if (!bench::Connected()) {
-        state.SkipWithError("no connection to the discard server");
-        return;
-    }
-    StoreEffect(bench::MakeBenchEffect());
-    bench::ResetLog();
-    debug_log::SetFileThreshold(fileThreshold);
-    const std::uint64_t before = bench::Server().MessagesRead();
-    for (auto _ : state) play();
-    debug_log::SetFileThreshold(bench::kLogDefaultThreshold);
-    if (!bench::DrainUntilServerRead(before + state.iterations())) {
-        state.SkipWithError("the server did not read every request");
-    }
-}
-
 void BM_PlayEffect(benchmark::State& state) {
-    RunPlay(state, bench::kLogDefaultThreshold, [] { PlayEffect(bench::kBenchEffectName); });
+    bench::RunPlay(state, bench::kLogDefaultThreshold, [] { PlayEffect(bench::kBenchEffectName); });
 }
 BENCHMARK(BM_PlayEffect);
 
 void BM_PlayEffect_LogOff(benchmark::State& state) {
-    RunPlay(state, bench::kLogOffThreshold, [] { PlayEffect(bench::kBenchEffectName); });
+    bench::RunPlay(state, bench::kLogOffThreshold, [] { PlayEffect(bench::kBenchEffectName); });
 }
 BENCHMARK(BM_PlayEffect_LogOff);
 
@@ -89,14 +70,14 @@ std::size_t AngleRequestBytes() {
 }
 
 void BM_PlayAngleEffect(benchmark::State& state) {
-    RunPlay(state, bench::kLogDefaultThreshold,
+    bench::RunPlay(state, bench::kLogDefaultThreshold,
             [] { PlayAngleEffect(bench::kBenchEffectName, kAngle, kVerticalOffset); });
     state.counters["request_bytes"] = static_cast<double>(AngleRequestBytes());
 }
 BENCHMARK(BM_PlayAngleEffect);
 
 void BM_PlayAngleEffect_LogOff(benchmark::State& state) {
-    RunPlay(state, bench::kLogOffThreshold,
+    bench::RunPlay(state, bench::kLogOffThreshold,
             [] { PlayAngleEffect(bench::kBenchEffectName, kAngle, kVerticalOffset); });
 }
 BENCHMARK(BM_PlayAngleEffect_LogOff);
