@@ -39,13 +39,17 @@ pairs = [
     ("BM_PlayAngleEffect_LogOff", "BM_EffectToJsonDump"),
     ("BM_PlayEffect", "BM_PlayEffect_LogOff"),
     ("BM_PlayAngleEffect", "BM_PlayAngleEffect_LogOff"),
+    ("BM_ClassifyWeapon_LastKeywordRow", "BM_PlayAngleEffect_Unconnected_LogOff"),
+    ("BM_ComputeHitAngle_LogOff", "BM_PlayAngleEffect_Unconnected_LogOff"),
+    ("BM_ComputeHitAngle", "BM_PlayAngleEffect_Unconnected"),
+    ("BM_ComputeHitAngle", "BM_PlayAngleEffect"),
     ("BM_HitSink_PlayerHit_LogOff", "BM_HitSink_PlayAlone_LogOff"),
     ("BM_HitSink_PlayerHit", "BM_HitSink_PlayAlone"),
 ]
 print("\nratios of median CPU time:")
 for name, floor in pairs:
     if name in median and floor in median and median[floor] > 0:
-        print(f"  {name:<28} / {floor:<24} {median[name] / median[floor]:10.2f}x")
+        print(f"  {name:<34} / {floor:<38} {median[name] / median[floor]:10.3f}x")
 # The hit sink's log lines: what the log adds to a hit beyond what it adds to the play
 # alone, per line the sink writes for the typical hit.
 hit_lines = 7

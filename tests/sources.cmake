@@ -24,3 +24,4 @@ quiverna_test(weapon_classification_tests SOURCES weapon_classification_tests.cp
 quiverna_test(creature_classification_tests SOURCES creature_classification_tests.cpp)
 quiverna_test(damage_classification_tests SOURCES damage_classification_tests.cpp)
 quiverna_test(hit_direction_tests SOURCES hit_direction_tests.cpp)
+quiverna_test(bad_input_tests SOURCES bad_input_tests.cpp)
