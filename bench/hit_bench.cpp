@@ -84,6 +84,20 @@ void BM_HitSink_PlayAlone_LogOff(benchmark::State& state) {
 }
 BENCHMARK(BM_HitSink_PlayAlone_LogOff);
 
+// The same without the send, which is where the two differ least from run to run: the
+// sink's own work stands out.
+void BM_HitSink_PlayerHit_Unconnected_LogOff(benchmark::State& state) {
+    Hit();
+    bench::RunUnconnected(state, HandleTypicalHit);
+}
+BENCHMARK(BM_HitSink_PlayerHit_Unconnected_LogOff);
+
+void BM_HitSink_PlayAlone_Unconnected_LogOff(benchmark::State& state) {
+    Offsets();
+    bench::RunUnconnected(state, PlayTheHitsEffect);
+}
+BENCHMARK(BM_HitSink_PlayAlone_Unconnected_LogOff);
+
 // The one draw of a vertical offset every hit on the player makes: a fresh random device
 // and generator per draw, so that threads share nothing.
 void BM_HitSink_VerticalOffsetDraw(benchmark::State& state) {

@@ -33,37 +33,19 @@ void BM_PlayEffect_LogOff(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayEffect_LogOff);
 
-// Everything the play does on the game thread except the send: with the connection put
-// aside, SendRequest returns before logging or writing, so what is left is the event
-// line's time stamp and formatting and building the request.
-template <class Play>
-void RunUnconnected(benchmark::State& state, Play play, int fileThreshold = bench::kLogOffThreshold) {
-    if (!bench::Connected()) {
-        state.SkipWithError("no connection to the discard server");
-        return;
-    }
-    StoreEffect(bench::MakeBenchEffect());
-    bench::ResetLog();
-    debug_log::SetFileThreshold(fileThreshold);
-    std::unique_ptr<WebSocketConnection> putAside = std::move(g_ws);
-    for (auto _ : state) play();
-    g_ws = std::move(putAside);
-    debug_log::SetFileThreshold(bench::kLogDefaultThreshold);
-}
-
 void BM_PlayEffect_Unconnected_LogOff(benchmark::State& state) {
-    RunUnconnected(state, [] { PlayEffect(bench::kBenchEffectName); });
+    bench::RunUnconnected(state, [] { PlayEffect(bench::kBenchEffectName); });
 }
 BENCHMARK(BM_PlayEffect_Unconnected_LogOff);
 
 void BM_PlayAngleEffect_Unconnected_LogOff(benchmark::State& state) {
-    RunUnconnected(state, [] { PlayAngleEffect(bench::kBenchEffectName, kAngle, kVerticalOffset); });
+    bench::RunUnconnected(state, [] { PlayAngleEffect(bench::kBenchEffectName, kAngle, kVerticalOffset); });
 }
 BENCHMARK(BM_PlayAngleEffect_Unconnected_LogOff);
 
 // The same with its event line written, as the hit's own lines are.
 void BM_PlayAngleEffect_Unconnected(benchmark::State& state) {
-    RunUnconnected(state, [] { PlayAngleEffect(bench::kBenchEffectName, kAngle, kVerticalOffset); }, bench::kLogDefaultThreshold);
+    bench::RunUnconnected(state, [] { PlayAngleEffect(bench::kBenchEffectName, kAngle, kVerticalOffset); }, bench::kLogDefaultThreshold);
 }
 BENCHMARK(BM_PlayAngleEffect_Unconnected);
 

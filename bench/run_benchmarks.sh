@@ -45,6 +45,7 @@ pairs = [
     ("BM_ComputeHitAngle", "BM_PlayAngleEffect"),
     ("BM_HitSink_PlayerHit_LogOff", "BM_HitSink_PlayAlone_LogOff"),
     ("BM_HitSink_PlayerHit", "BM_HitSink_PlayAlone"),
+    ("BM_HitSink_PlayerHit_Unconnected_LogOff", "BM_HitSink_PlayAlone_Unconnected_LogOff"),
 ]
 print("\nratios of median CPU time:")
 for name, floor in pairs:
@@ -62,6 +63,9 @@ if all(n in median for n in names):
     if draw is not None:
         print(f"  of which the vertical offset's draw: {draw:.0f} ns; the rest: {off - alone_off - draw:.0f} ns "
               f"(+{(off - alone_off - draw) / alone_off * 100:.1f}%)")
+    unconnected = [median.get(n) for n in ("BM_HitSink_PlayerHit_Unconnected_LogOff", "BM_HitSink_PlayAlone_Unconnected_LogOff")]
+    if None not in unconnected:
+        print(f"  without the send: {unconnected[0] - unconnected[1]:.0f} ns of its own")
     print(f"hit sink, log on:  {on - alone_on:.0f} ns of its own; its {hit_lines} lines cost "
           f"{((on - alone_on) - (off - alone_off)) / hit_lines:.0f} ns each")
 PY
