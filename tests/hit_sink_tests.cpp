@@ -13,6 +13,7 @@
 #include "game/actor_values.h"
 #include "game/hit_direction.h"
 #include "game/hit_sink.h"
+#include "game/weapon_classification.h"
 #include "haptics/connection.h"
 #include "haptics/directional_play.h"
 #include "haptics/effect_cache.h"
@@ -540,6 +541,21 @@ TEST_F(HitSinkTest, TheAngleIsTakenFromThePlayersHeading) {
     // The raider stands along +y; a player facing -x has it on the right.
     EXPECT_EQ(lines[2], "angle :0.000003 , calcPlayerHeading :90.000000 ,playerAttitude :90.000000 ");
     EXPECT_EQ(EventValue(lines, 0, " , angle :"), "270.000000");
+}
+
+// Nothing sets the hand flag; were it set, the player's melee effects would be the
+// left hand's.
+TEST_F(HitSinkTest, TheHandFlagTurnsThePlayersMeleeEffectsToTheLeftHand) {
+    g_leftHanded = true;
+    void* raider = scene.Raider(Side::Front);
+    scene.PlayerHits(raider, scene.Knife());
+    scene.PlayerHits(raider, scene.Knife(), hit_flags::kBash);
+    scene.PlayerHits(raider, scene.Knife(), hit_flags::kPowerAttack);
+    g_leftHanded = false;
+    ASSERT_TRUE(emulator.WaitForPlays(3));
+    std::vector<std::string> names;
+    for (const sim::Play& play : emulator.Plays()) names.push_back(play.name);
+    EXPECT_THAT(names, testing::ElementsAre("LeftHandMeleeHit", "LeftHandMeleeMajorHit", "LeftHandMeleeBombHit"));
 }
 
 TEST(ElementalDamageRoll, IsAnEvenChanceForElementalNamesOnly) {
