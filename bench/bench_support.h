@@ -7,7 +7,12 @@
 #include <memory>
 #include <string>
 
+#include <benchmark/benchmark.h>
+
+#include "haptics/connection.h"
+#include "haptics/effect_cache.h"
 #include "haptics/haptic_effect.h"
+#include "host/debug_log.h"
 
 namespace bench {
 
@@ -53,5 +58,40 @@ F4VR_Quiverna::HapticEffect MakeBenchEffect();
 // The plugin's file threshold at which no message line is written.
 inline constexpr int kLogOffThreshold = 2;
 inline constexpr int kLogDefaultThreshold = 5;
+
+// Runs `play` with the bench effect cached and the file log at `fileThreshold`. Each play
+// ends in exactly one request, which the server must have read before the next run starts.
+template <class Play>
+void RunPlay(benchmark::State& state, int fileThreshold, Play play) {
+    if (!Connected()) {
+        state.SkipWithError("no connection to the discard server");
+        return;
+    }
+    F4VR_Quiverna::StoreEffect(MakeBenchEffect());
+    ResetLog();
+    F4VR_Quiverna::debug_log::SetFileThreshold(fileThreshold);
+    const std::uint64_t before = Server().MessagesRead();
+    for (auto _ : state) play();
+    F4VR_Quiverna::debug_log::SetFileThreshold(kLogDefaultThreshold);
+    if (!DrainUntilServerRead(before + state.iterations())) state.SkipWithError("the server did not read every request");
+}
+
+// Everything the play does on the game thread except the send: with the connection put
+// aside, SendRequest returns before logging or writing, so what is left is the event
+// line's time stamp and formatting and building the request.
+template <class Play>
+void RunUnconnected(benchmark::State& state, Play play, int fileThreshold = kLogOffThreshold) {
+    if (!Connected()) {
+        state.SkipWithError("no connection to the discard server");
+        return;
+    }
+    F4VR_Quiverna::StoreEffect(MakeBenchEffect());
+    ResetLog();
+    F4VR_Quiverna::debug_log::SetFileThreshold(fileThreshold);
+    std::unique_ptr<F4VR_Quiverna::WebSocketConnection> putAside = std::move(F4VR_Quiverna::g_ws);
+    for (auto _ : state) play();
+    F4VR_Quiverna::g_ws = std::move(putAside);
+    F4VR_Quiverna::debug_log::SetFileThreshold(kLogDefaultThreshold);
+}
 
 }  // namespace bench

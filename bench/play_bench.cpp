@@ -23,66 +23,29 @@ using namespace F4VR_Quiverna;
 constexpr float kAngle = 100.0f;
 constexpr float kVerticalOffset = 0.05f;
 
-// Each play ends in exactly one request, which the server must have read before the
-// next run starts.
-template <class Play>
-void RunPlay(benchmark::State& state, int fileThreshold, Play play) {
-    if (!bench::Connected()) {
-        state.SkipWithError("no connection to the discard server");
-        return;
-    }
-    StoreEffect(bench::MakeBenchEffect());
-    bench::ResetLog();
-    debug_log::SetFileThreshold(fileThreshold);
-    const std::uint64_t before = bench::Server().MessagesRead();
-    for (auto _ : state) play();
-    debug_log::SetFileThreshold(bench::kLogDefaultThreshold);
-    if (!bench::DrainUntilServerRead(before + state.iterations())) {
-        state.SkipWithError("the server did not read every request");
-    }
-}
-
 void BM_PlayEffect(benchmark::State& state) {
-    RunPlay(state, bench::kLogDefaultThreshold, [] { PlayEffect(bench::kBenchEffectName); });
+    bench::RunPlay(state, bench::kLogDefaultThreshold, [] { PlayEffect(bench::kBenchEffectName); });
 }
 BENCHMARK(BM_PlayEffect);
 
 void BM_PlayEffect_LogOff(benchmark::State& state) {
-    RunPlay(state, bench::kLogOffThreshold, [] { PlayEffect(bench::kBenchEffectName); });
+    bench::RunPlay(state, bench::kLogOffThreshold, [] { PlayEffect(bench::kBenchEffectName); });
 }
 BENCHMARK(BM_PlayEffect_LogOff);
 
-// Everything the play does on the game thread except the send: with the connection put
-// aside, SendRequest returns before logging or writing, so what is left is the event
-// line's time stamp and formatting and building the request.
-template <class Play>
-void RunUnconnected(benchmark::State& state, Play play, int fileThreshold = bench::kLogOffThreshold) {
-    if (!bench::Connected()) {
-        state.SkipWithError("no connection to the discard server");
-        return;
-    }
-    StoreEffect(bench::MakeBenchEffect());
-    bench::ResetLog();
-    debug_log::SetFileThreshold(fileThreshold);
-    std::unique_ptr<WebSocketConnection> putAside = std::move(g_ws);
-    for (auto _ : state) play();
-    g_ws = std::move(putAside);
-    debug_log::SetFileThreshold(bench::kLogDefaultThreshold);
-}
-
 void BM_PlayEffect_Unconnected_LogOff(benchmark::State& state) {
-    RunUnconnected(state, [] { PlayEffect(bench::kBenchEffectName); });
+    bench::RunUnconnected(state, [] { PlayEffect(bench::kBenchEffectName); });
 }
 BENCHMARK(BM_PlayEffect_Unconnected_LogOff);
 
 void BM_PlayAngleEffect_Unconnected_LogOff(benchmark::State& state) {
-    RunUnconnected(state, [] { PlayAngleEffect(bench::kBenchEffectName, kAngle, kVerticalOffset); });
+    bench::RunUnconnected(state, [] { PlayAngleEffect(bench::kBenchEffectName, kAngle, kVerticalOffset); });
 }
 BENCHMARK(BM_PlayAngleEffect_Unconnected_LogOff);
 
 // The same with its event line written, as the hit's own lines are.
 void BM_PlayAngleEffect_Unconnected(benchmark::State& state) {
-    RunUnconnected(state, [] { PlayAngleEffect(bench::kBenchEffectName, kAngle, kVerticalOffset); }, bench::kLogDefaultThreshold);
+    bench::RunUnconnected(state, [] { PlayAngleEffect(bench::kBenchEffectName, kAngle, kVerticalOffset); }, bench::kLogDefaultThreshold);
 }
 BENCHMARK(BM_PlayAngleEffect_Unconnected);
 
@@ -95,14 +58,14 @@ std::size_t AngleRequestBytes() {
 }
 
 void BM_PlayAngleEffect(benchmark::State& state) {
-    RunPlay(state, bench::kLogDefaultThreshold,
+    bench::RunPlay(state, bench::kLogDefaultThreshold,
             [] { PlayAngleEffect(bench::kBenchEffectName, kAngle, kVerticalOffset); });
     state.counters["request_bytes"] = static_cast<double>(AngleRequestBytes());
 }
 BENCHMARK(BM_PlayAngleEffect);
 
 void BM_PlayAngleEffect_LogOff(benchmark::State& state) {
-    RunPlay(state, bench::kLogOffThreshold,
+    bench::RunPlay(state, bench::kLogOffThreshold,
             [] { PlayAngleEffect(bench::kBenchEffectName, kAngle, kVerticalOffset); });
 }
 BENCHMARK(BM_PlayAngleEffect_LogOff);

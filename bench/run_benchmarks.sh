@@ -43,10 +43,30 @@ pairs = [
     ("BM_ComputeHitAngle_LogOff", "BM_PlayAngleEffect_Unconnected_LogOff"),
     ("BM_ComputeHitAngle", "BM_PlayAngleEffect_Unconnected"),
     ("BM_ComputeHitAngle", "BM_PlayAngleEffect"),
+    ("BM_HitSink_PlayerHit_LogOff", "BM_HitSink_PlayAlone_LogOff"),
+    ("BM_HitSink_PlayerHit", "BM_HitSink_PlayAlone"),
+    ("BM_HitSink_PlayerHit_Unconnected_LogOff", "BM_HitSink_PlayAlone_Unconnected_LogOff"),
 ]
 print("\nratios of median CPU time:")
 for name, floor in pairs:
     if name in median and floor in median and median[floor] > 0:
         print(f"  {name:<34} / {floor:<38} {median[name] / median[floor]:10.3f}x")
+# The hit sink's log lines: what the log adds to a hit beyond what it adds to the play
+# alone, per line the sink writes for the typical hit.
+hit_lines = 7
+names = ["BM_HitSink_PlayerHit", "BM_HitSink_PlayerHit_LogOff", "BM_HitSink_PlayAlone", "BM_HitSink_PlayAlone_LogOff"]
+if all(n in median for n in names):
+    on, off, alone_on, alone_off = (median[n] for n in names)
+    print(f"\nhit sink, log off: {off - alone_off:.0f} ns of its own beside a play of {alone_off:.0f} ns "
+          f"(+{(off - alone_off) / alone_off * 100:.1f}%)")
+    draw = median.get("BM_HitSink_VerticalOffsetDraw")
+    if draw is not None:
+        print(f"  of which the vertical offset's draw: {draw:.0f} ns; the rest: {off - alone_off - draw:.0f} ns "
+              f"(+{(off - alone_off - draw) / alone_off * 100:.1f}%)")
+    unconnected = [median.get(n) for n in ("BM_HitSink_PlayerHit_Unconnected_LogOff", "BM_HitSink_PlayAlone_Unconnected_LogOff")]
+    if None not in unconnected:
+        print(f"  without the send: {unconnected[0] - unconnected[1]:.0f} ns of its own")
+    print(f"hit sink, log on:  {on - alone_on:.0f} ns of its own; its {hit_lines} lines cost "
+          f"{((on - alone_on) - (off - alone_off)) / hit_lines:.0f} ns each")
 PY
 fi

@@ -6,6 +6,7 @@ set(QUIVERNA_GAME_SOURCES
   game/damage_classification.cpp
   game/effect_line.cpp
   game/hit_direction.cpp
+  game/hit_sink.cpp
   game/jetpack_effects.cpp
   game/jetpack_power_armor_monitor.cpp
   game/keywords.cpp

@@ -31,6 +31,11 @@ TESForm* AsForm(Record* record) {
     return record != nullptr ? &record->form : nullptr;
 }
 
+// A form placed in the world: the participants of a hit, among them actors.
+struct TESObjectREFR {
+    TESForm form;                   // 0x00
+};
+
 struct NiPoint3 {
     float x;
     float y;

@@ -7,6 +7,9 @@ namespace {
 
 using LookupFormByIDFn = host::TESForm* (*)(std::uint32_t formId);
 
+// Fills the reference pointer, or leaves it null; the handle is the game's to change.
+using LookupReferenceByHandleFn = bool (*)(std::uint32_t* handle, host::TESObjectREFR** reference);
+
 // The compiler runtime's dynamic-cast entry that the game was built with.
 using RuntimeDynamicCastFn = void* (*)(const void* object, std::int32_t vftableOffset, const void* sourceType,
                                        const void* targetType, std::int32_t isReference);
@@ -33,6 +36,13 @@ const host::NiNode* RootNodeOf(const host::Actor* actor) {
 
 host::TESForm* LookupFormByID(std::uint32_t formId) {
     return GameFunctionAt<LookupFormByIDFn>(image::kLookupFormByID)(formId);
+}
+
+host::TESObjectREFR* LookupReferenceByHandle(std::uint32_t handle) {
+    host::TESObjectREFR* reference = nullptr;
+    if (!image::kLookupReferenceByHandle) return reference;
+    GameFunctionAt<LookupReferenceByHandleFn>(*image::kLookupReferenceByHandle)(&handle, &reference);
+    return reference;
 }
 
 void* DynamicCast(const void* object, image::TypeDescriptor from, image::TypeDescriptor to) {

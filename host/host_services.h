@@ -22,6 +22,10 @@ const host::NiNode* RootNodeOf(const host::Actor* actor);
 
 host::TESForm* LookupFormByID(std::uint32_t formId);
 
+// The reference that a handle names, or null when it names none (on this runtime, never
+// any: see image_offsets.h).
+host::TESObjectREFR* LookupReferenceByHandle(std::uint32_t handle);
+
 // The game's run-time cast of `object` from one of its classes to another.
 void* DynamicCast(const void* object, image::TypeDescriptor from, image::TypeDescriptor to);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace F4VR_Quiverna::image {
 
@@ -19,6 +20,9 @@ inline constexpr std::uintptr_t kGetHitEventSource = 0x42CD70;
 inline constexpr std::uintptr_t kGetEquipEventSource = 0x42AF70;
 // Takes an actor, answers a bool; the jetpack test asks it of the player.
 inline constexpr std::uintptr_t kActorCondition = 0xDC3230;
+// The game's lookup of the reference a handle names is not known for this runtime, and
+// a guessed address would crash the game: until it is known, no handle names anything.
+inline constexpr std::optional<std::uintptr_t> kLookupReferenceByHandle = std::nullopt;
 
 // Event sources: the weapon-fired source is an object in the image; the reload source
 // lies 0x10 bytes into the object that the pointer at its offset points to.

@@ -1,7 +1,9 @@
 #include "plugin/entry_points.h"
 
+#include "game/hit_sink.h"
 #include "game/menu_sink.h"
 #include "host/debug_log.h"
+#include "host/hit_event.h"
 #include "plugin/startup.h"
 
 namespace F4VR_Quiverna {
@@ -14,6 +16,8 @@ void OnF4SEMessage(host::F4SEMessage* message) {
     InitGameHaptics();
     debug_log::Message("Building Event Sinks...");
     RegisterMenuOpenCloseHandler();
+    // A source refuses a sink it already holds, so a repeated message adds nothing twice.
+    if (auto* hitSource = GetHitEventSource()) host::RegisterEventSink(hitSource, &g_hitEventHandler);
     debug_log::Message("Building Event Sinks...Done.");
 }
 

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The threads that start-up starts, all of which sleep on the clock, and how many of
 // them wait 5000 ms for a player who is not there yet.
-constexpr int kThreads = 5;
+constexpr int kThreads = testing_support::kPluginThreads;
 constexpr long kWaitingForThePlayer = 4;
 
 long SleepsOf(const std::vector<std::uint32_t>& sleeps, std::uint32_t milliseconds) {

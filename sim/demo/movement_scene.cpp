@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "sim/demo/narration.h"
 #include "sim/game/sim_actors.h"
 #include "sim/game/sim_forms.h"
 #include "sim/game/sim_magic.h"
@@ -23,11 +24,6 @@ constexpr milliseconds kStep{500};
 constexpr milliseconds kShown{250};
 
 void* g_jetpackEffect = nullptr;
-
-void Say(const char* text) {
-    std::printf("\n>>> %s\n", text);
-    std::fflush(stdout);
-}
 
 // Lets the plugin's threads live through `duration` of game time, calling `each` before
 // every step.

@@ -18,8 +18,6 @@ constexpr std::size_t kMovementFlagsAt = 0x130;
 constexpr std::uint32_t kRunningBit = 0x100;
 constexpr std::size_t kStateFlagsAt = 0x2D0;
 constexpr std::uint32_t kSwimmingBit = 0x40000;
-constexpr std::size_t kLoadedDataAt = 0xF0;
-constexpr std::size_t kRootNodeAt = 0x08;
 constexpr std::size_t kLinkedNodeAt = 0x28;
 constexpr std::size_t kJetpackMarkerAt = 0xD0;
 
@@ -110,10 +108,6 @@ void SetRunning(void* actor, bool running) { SetBit(actor, kMovementFlagsAt, kRu
 void SetSwimming(void* actor, bool swimming) { SetBit(actor, kStateFlagsAt, kSwimmingBit, swimming); }
 void SetSuppressesSteps(bool suppresses) { g_suppressesSteps.store(suppresses); }
 void SetActorCondition(bool holds) { g_actorCondition.store(holds); }
-
-void RemoveRootNode(void* actor) {
-    if (void* loadedData = GetAt<void*>(actor, kLoadedDataAt)) PutAt<void*>(loadedData, kRootNodeAt, nullptr);
-}
 
 void SetLinkedNode(void* node, void* next) { PutAt(node, kLinkedNodeAt, next); }
 

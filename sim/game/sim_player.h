@@ -38,8 +38,6 @@ void SetSuppressesSteps(bool suppresses);
 // What the game's function at its image offset answers for the player.
 void SetActorCondition(bool holds);
 
-// The loaded 3D stays, its root node goes.
-void RemoveRootNode(void* actor);
 // The node that the node at its offset 0x28 points to.
 void SetLinkedNode(void* node, void* next);
 

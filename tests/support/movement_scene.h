@@ -7,6 +7,7 @@
 #include "sim/game/sim_actors.h"
 #include "sim/game/sim_forms.h"
 #include "sim/game/sim_magic.h"
+#include "sim/game/sim_placement.h"
 #include "sim/game/sim_player.h"
 
 namespace testing_support {

@@ -173,8 +173,22 @@ void UnloadPlugin(LoadedPlugin& plugin, const std::string& scenario) {
 
 constexpr std::uintptr_t kGameImageSize = 0x6000000;
 constexpr std::uintptr_t kLookupFormByID = 0x1598C0;
+constexpr std::uintptr_t kGetHitEventSource = 0x42CD70;
 
 std::atomic<int> g_formLookups{0};
+
+// The game's hit source: its lock word at 0x00, sink storage at 0x08, capacity at 0x10,
+// sink count at 0x18.
+alignas(16) unsigned char g_hitSource[0x40] = {};
+void* g_hitSinks[4] = {};
+
+void* HostGetHitEventSource() { return g_hitSource; }
+
+std::uint32_t HitSinkCount() {
+    std::uint32_t count = 0;
+    std::memcpy(&count, g_hitSource + 0x18, sizeof count);
+    return count;
+}
 
 void* HostLookupFormByID(std::uint32_t) {
     ++g_formLookups;
@@ -201,6 +215,11 @@ bool MapGameImage() {
     Check(region != nullptr, "the game's image is mapped past the host's", "error " + std::to_string(::GetLastError()));
     if (region == nullptr || ownEnd > kLookupFormByID) return false;
     PutJump(reinterpret_cast<unsigned char*>(base + kLookupFormByID), reinterpret_cast<const void*>(&HostLookupFormByID));
+    PutJump(reinterpret_cast<unsigned char*>(base + kGetHitEventSource), reinterpret_cast<const void*>(&HostGetHitEventSource));
+    void* const sinks = g_hitSinks;
+    const std::uint32_t capacity = 4;
+    std::memcpy(g_hitSource + 0x08, &sinks, sizeof sinks);
+    std::memcpy(g_hitSource + 0x10, &capacity, sizeof capacity);
     return true;
 }
 
@@ -411,6 +430,20 @@ void AcceptedStart(const std::wstring& dll, bool externalService) {
           Joined(log));
     Check(IndexOf(log, "is connected") >= 0 && IndexOf(log, "is connected") < startLine,
           scenario + ": connected before \"F4VR_Quiverna Start!!!\"", Joined(log));
+    Check(HitSinkCount() == 1, scenario + ": the hit sink is added to the game's hit source",
+          std::to_string(HitSinkCount()) + " sinks");
+    if (HitSinkCount() == 1) {
+        // The game calls slot 1 with an event and its source; a null event, and a hit
+        // between two unknown participants, go on to the other sinks without a line.
+        using Slot1 = std::uint32_t (*)(void* self, const void* event, void* source);
+        const auto handle = reinterpret_cast<Slot1>((*reinterpret_cast<void***>(g_hitSinks[0]))[1]);
+        alignas(16) unsigned char nobodysHit[0x108] = {};
+        Check(handle(g_hitSinks[0], nullptr, g_hitSource) == 0, scenario + ": the hit sink returns 0 for a null event");
+        Check(handle(g_hitSinks[0], nobodysHit, g_hitSource) == 0, scenario + ": the hit sink returns 0 for a hit without the player");
+        bool hitLine = false;
+        for (const std::string& line : ReadLog()) hitLine = hitLine || line.rfind("Something hit", 0) == 0 || line.rfind("Player Hit", 0) == 0;
+        Check(!hitLine, scenario + ": neither hit writes a line", Joined(ReadLog()));
+    }
     std::printf("note: the start message took %lld ms on the host's thread\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(returned - started).count()));
 
@@ -460,6 +493,8 @@ void AcceptedStart(const std::wstring& dll, bool externalService) {
     log = ReadLog();
     Check(log.size() == before + 2 && log[before] == "Building Event Sinks..." && log[before + 1] == "Building Event Sinks...Done.",
           scenario + ": a second start message writes only the two sink lines", Joined(log));
+    Check(HitSinkCount() == 1, scenario + ": the hit source refuses the hit sink a second time",
+          std::to_string(HitSinkCount()) + " sinks");
     if (!externalService) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         Check(service.ConnectionsAccepted() == 1, scenario + ": a second start message opens no second connection");
