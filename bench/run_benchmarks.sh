@@ -26,7 +26,16 @@ if command -v python3 >/dev/null 2>&1; then
   python3 - "${json_out}" <<'PY'
 import json, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
-median = {r["run_name"]: r["cpu_time"] for r in runs if r.get("aggregate_name") == "median"}
+median = {r["run_name"]: r for r in runs if r.get("aggregate_name") == "median"}
+
+def ratio(name, floor):
+    if name in median and floor in median and median[floor]["cpu_time"] > 0:
+        return median[name]["cpu_time"] / median[floor]["cpu_time"]
+    return None
+
+def counter(name, key):
+    return median.get(name, {}).get(key)
+
 pairs = [
     ("BM_SendRequest", "BM_PlainTcpSendFloor"),
     ("BM_SendRequest_LogOff", "BM_PlainTcpSendFloor"),
@@ -42,7 +51,27 @@ pairs = [
 ]
 print("\nratios of median CPU time:")
 for name, floor in pairs:
-    if name in median and floor in median and median[floor] > 0:
-        print(f"  {name:<28} / {floor:<24} {median[name] / median[floor]:10.1f}x")
+    value = ratio(name, floor)
+    if value is not None:
+        print(f"  {name:<28} / {floor:<24} {value:10.1f}x")
+
+# The game thread's hot path against its floors, with the bound each is held to.
+rows = [
+    ("SendRequest, log off / plain send()", ratio("BM_SendRequest_LogOff", "BM_PlainTcpSendFloor"), "<= 1.5"),
+    ("SendRequest, log on / plain send()", ratio("BM_SendRequest", "BM_PlainTcpSendFloor"), ""),
+    ("  allocations per SendRequest (1 is the caller's copy)", counter("BM_SendRequest_LogOff", "allocs_per_op"), ""),
+    ("  system calls per SendRequest", counter("BM_SendRequest_LogOff", "syscalls_per_op"), ""),
+    ("  system calls per plain send()", counter("BM_PlainTcpSendFloor", "syscalls_per_op"), ""),
+    ("base64 encode 100 B / Beast", ratio("BM_Base64Encode/100", "BM_BeastBase64Encode/100"), "<= 1.0"),
+    ("base64 encode 64 KiB / Beast", ratio("BM_Base64Encode/65536", "BM_BeastBase64Encode/65536"), "<= 1.0"),
+    ("base64 decode 100 B / Beast", ratio("BM_Base64Decode/100", "BM_BeastBase64Decode/100"), "<= 1.0"),
+    ("base64 decode 64 KiB / Beast", ratio("BM_Base64Decode/65536", "BM_BeastBase64Decode/65536"), "<= 1.0"),
+    ("PlayAngleEffect without the send / one dump", ratio("BM_PlayAngleEffect_Unconnected_LogOff", "BM_EffectToJsonDump"), "<= 1.5"),
+    ("system calls per log line", counter("BM_LogMessageLine", "write_syscalls_per_op"), "= 1"),
+]
+print("\nhot path (median CPU time ratios and counts per call):")
+for label, value, bound in rows:
+    shown = "n/a" if value is None else f"{value:.2f}"
+    print(f"  {label:<56} {shown:>8}  {bound}")
 PY
 fi
