@@ -14,7 +14,7 @@ namespace F4VR_Quiverna {
 
 const std::string g_appId = "611660";
 const std::string g_appName = "Fallout4 VR";
-std::unique_ptr<WebSocketConnection> g_ws;
+std::unique_ptr<WebSocketConnection>& g_ws = *new std::unique_ptr<WebSocketConnection>;
 std::map<std::string, HapticEffect> g_effects;
 std::mutex g_effectsMutex;
 std::mutex g_wsMutex;
