@@ -142,9 +142,10 @@ struct WebSocketConnection::Impl {
     void RunReady(int timeoutMs) {
         io.restart();
         if (timeoutMs <= 0) {
-            // A finished read starts the next one, which may need another pass of the
-            // reactor; the read budget ends the passes however fast data comes in.
-            while (io.poll() > 0) io.restart();
+            // One poll goes on until a pass of the reactor finds nothing more to do, so a
+            // read started by a finished one is served in the same call; the read budget
+            // ends it however fast data comes in.
+            io.poll();
         } else {
             io.run_for(std::chrono::milliseconds(timeoutMs));
         }
