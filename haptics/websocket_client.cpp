@@ -24,6 +24,9 @@ using tcp = asio::ip::tcp;
 // reply of the service.
 constexpr std::size_t kMaxMessageBytes = 64u * 1024u * 1024u;
 
+// Polls that a connection the library has failed waits for the service to end TCP.
+constexpr int kPollsToEndAFailedConnection = 3;
+
 struct Endpoint {
     tcp::endpoint address;
     std::string host;  // as written in the URL, for the handshake's Host header
@@ -66,6 +69,7 @@ struct WebSocketConnection::Impl {
     bool writing = false;
     bool closed = false;
     bool releasing = false;
+    int pollsWhileFailing = 0;
     std::string lossReason;
 
     ~Impl() {
@@ -192,12 +196,22 @@ void WebSocketConnection::Poll(int timeoutMs, std::size_t readLimit) {
     Impl& self = *impl_;
     if (self.closed) return;
     if (!self.stream.is_open() && !self.writing) {
-        // The service's close message was answered by an earlier poll and nothing of ours
-        // is on its way: the closing handshake ends here, whether or not the service ever
-        // ends the TCP connection.
-        self.NoteLoss(self.ServiceCloseReason());
-        self.MarkClosed();
-        return;
+        if (self.stream.reason().code != websocket::close_code::none) {
+            // The service's close message was answered by an earlier poll and nothing of
+            // ours is on its way: the closing handshake ends here, whether or not the
+            // service ever ends the TCP connection.
+            self.NoteLoss(self.ServiceCloseReason());
+            self.MarkClosed();
+            return;
+        }
+        // The library failed the connection and told the service why; its read ends,
+        // with the error, once the service has ended TCP. A service that never does is
+        // given up on after a few polls.
+        if (++self.pollsWhileFailing > kPollsToEndAFailedConnection) {
+            self.NoteLoss("failed, and the service did not end it");
+            self.MarkClosed();
+            return;
+        }
     }
     self.readBudget = readLimit;
     self.StartRead();

@@ -200,6 +200,7 @@ TEST_F(Connection, AConnectionTestFindingTheLockHeldAnswersConnected) {
 struct ServiceEnd {
     const char* name;
     void (*end)(TestService&);
+    const char* reason;  // as the log line gives it
 };
 
 void PrintTo(const ServiceEnd& end, std::ostream* out) { *out << end.name; }
@@ -224,6 +225,13 @@ TEST_P(ServiceGoesAway, TheConnectionIsDiscardedAndNeverReopened) {
     EXPECT_TRUE(Logged("into the void")) << "the lines of a send are written until the connection is discarded";
     ASSERT_TRUE(TickUntil([] { return g_ws == nullptr; }, ticks));
 
+    // One line says why, once.
+    const auto log = Log();
+    const std::string lost = "lost the connection to the service: ";
+    const long lossLines = std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.rfind(lost, 0) == 0; });
+    EXPECT_EQ(lossLines, 1);
+    EXPECT_TRUE(Logged(lost + GetParam().reason)) << testing::PrintToString(log);
+
     clock.ClearSleeps();
     service.reset();
     TestService comeBack;
@@ -235,8 +243,12 @@ TEST_P(ServiceGoesAway, TheConnectionIsDiscardedAndNeverReopened) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, ServiceGoesAway,
-                         testing::Values(ServiceEnd{"ClosingHandshake", [](TestService& s) { s.Close(); }},
-                                         ServiceEnd{"DroppedTcp", [](TestService& s) { s.DropTcp(); }}),
+                         testing::Values(ServiceEnd{"ClosingHandshake", [](TestService& s) { s.Close(); },
+                                                    "closed by the service (code 1000)"},
+                                         ServiceEnd{"DroppedTcp", [](TestService& s) { s.DropTcp(); }, "End of file"},
+                                         // A client must fail a connection on a text message that is not UTF-8.
+                                         ServiceEnd{"TextThatIsNotUtf8", [](TestService& s) { s.SendText("caf\xC3("); },
+                                                    "The WebSocket frame payload was not valid utf8"}),
                          [](const testing::TestParamInfo<ServiceEnd>& param) { return param.param.name; });
 
 TEST_F(Connection, ReleasingTheConnectionSendsNothing) {
