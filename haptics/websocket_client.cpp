@@ -1,6 +1,7 @@
 #include "haptics/websocket_client.h"
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -19,6 +20,9 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
+// Bound to the connection's own I/O context rather than to a type-erased executor, which
+// every operation would copy and destroy again on the game thread.
+using Socket = asio::basic_stream_socket<tcp, asio::io_context::executor_type>;
 
 // Large effect descriptions are a few hundred kilobytes; anything far beyond is not a
 // reply of the service.
@@ -57,7 +61,7 @@ std::optional<Endpoint> ParseWebSocketUrl(const std::string& url) {
 
 struct WebSocketConnection::Impl {
     asio::io_context io{1};
-    websocket::stream<tcp::socket> stream{io};
+    websocket::stream<Socket> stream{io.get_executor()};
     Endpoint endpoint;
     bool opened = false;
     beast::flat_buffer incoming;  // the message being read
@@ -70,6 +74,8 @@ struct WebSocketConnection::Impl {
     bool closed = false;
     bool releasing = false;
     int pollsWhileFailing = 0;
+    std::uint64_t passesStarted = 0;
+    std::uint64_t passesEnded = 0;
     std::string lossReason;
 
     ~Impl() {
@@ -143,15 +149,23 @@ struct WebSocketConnection::Impl {
         });
     }
 
-    void RunReady(int timeoutMs) {
+    void RunReady(int timeoutMs, bool onePass) {
         io.restart();
-        if (timeoutMs <= 0) {
-            // One poll goes on until a pass of the reactor finds nothing more to do, so a
-            // read started by a finished one is served in the same call; the read budget
-            // ends it however fast data comes in.
-            io.poll();
-        } else {
+        if (timeoutMs > 0) {
             io.run_for(std::chrono::milliseconds(timeoutMs));
+        } else if (onePass) {
+            // One pass of the reactor reads what has arrived; the handlers that it makes
+            // ready run at the next poll. The marker goes in behind the reactor's turn, so
+            // running up to it costs one look at the socket, however busy the service.
+            const std::uint64_t marker = ++passesStarted;
+            asio::post(io, [this, marker] { passesEnded = marker; });
+            while (passesEnded != marker && io.poll_one() > 0) {
+            }
+        } else {
+            // One poll goes on until a pass of the reactor finds nothing more to do, so a
+            // read started by a finished one is served in the same call; the cap of
+            // undispatched replies ends it however fast data comes in.
+            io.poll();
         }
     }
 };
@@ -216,7 +230,7 @@ void WebSocketConnection::Poll(int timeoutMs, std::size_t readLimit) {
     self.readBudget = readLimit;
     self.StartRead();
     self.StartWrite();
-    self.RunReady(timeoutMs);
+    self.RunReady(timeoutMs, readLimit != kUnlimitedRead);
     self.readBudget = 0;
 }
 

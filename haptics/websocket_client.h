@@ -36,10 +36,11 @@ public:
     // Queues one text message; it leaves at the next poll. Ignored unless open.
     void Send(std::string text);
 
-    // Reads what has arrived, up to `readLimit` bytes of messages, and writes what the
-    // socket takes, within `timeoutMs` (0: without waiting). Hands no message out. Once
-    // kMaxUndispatchedMessages or kMaxUndispatchedBytes wait for dispatch, nothing more
-    // is read until a dispatch has taken them.
+    // Reads what has arrived and writes what the socket takes, within `timeoutMs` (0:
+    // without waiting). Hands no message out. Once kMaxUndispatchedMessages or
+    // kMaxUndispatchedBytes wait for dispatch, nothing more is read until a dispatch has
+    // taken them. A poll with a `readLimit` reads at most that many bytes of messages, in
+    // one look at the socket: what the look brings in is worked through by later polls.
     void Poll(int timeoutMs, std::size_t readLimit = kUnlimitedRead);
 
     // Hands every complete message received so far, text or binary, to `handler`, in
