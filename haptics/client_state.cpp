@@ -1,5 +1,6 @@
 // The client's long-lived state, defined in one place so that it is built in this order
-// when the module loads and destroyed in the reverse order when the process ends.
+// when the module loads and destroyed in the reverse order when the process ends, all but
+// the connection, which lives on to the very end (see connection.h).
 #include <atomic>
 #include <map>
 #include <memory>
