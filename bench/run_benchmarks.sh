@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the ci preset and runs every benchmark briefly (well under a minute), printing
-# the table of medians and the ratios of each measurement to its floor.
+# Builds the ci preset and runs every benchmark briefly (about a minute), printing the
+# table of medians, the ratios of each measurement to its floor and, last, the hot path's
+# ratios and counts against the bounds it is held to.
 #   bench/run_benchmarks.sh [build-dir] [extra benchmark flags...]
 set -euo pipefail
 
@@ -14,10 +15,12 @@ cmake --build "${build_dir}" --target quiverna_bench
 echo "machine: $(nproc) CPUs, $(uname -sr)"
 json_out="$(mktemp)"
 trap 'rm -f "${json_out}"' EXIT
-# Repetitions give a median that a busy machine disturbs less than a single run.
+# Repetitions give a median that a busy machine disturbs less than a single run, and
+# interleaving them puts a measurement and its floor in the same moments of that machine.
 "${build_dir}/bench/quiverna_bench" \
   --benchmark_min_time=0.1 \
-  --benchmark_repetitions=3 \
+  --benchmark_repetitions=5 \
+  --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true \
   --benchmark_out="${json_out}" --benchmark_out_format=json \
   "$@"
