@@ -118,6 +118,7 @@ public:
         ::setsockopt(sender_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         ::fcntl(sender_, F_SETFL, ::fcntl(sender_, F_GETFL) | O_NONBLOCK);
         reader_ = std::thread([this] {
+            bench::RunOnPeerCpu();
             char buffer[64 * 1024];
             while (::recv(receiver_, buffer, sizeof buffer, 0) > 0) {
             }

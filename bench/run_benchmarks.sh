@@ -21,7 +21,7 @@ trap 'rm -f "${json_out}"' EXIT
   --benchmark_min_time=0.1 \
   --benchmark_repetitions=5 \
   --benchmark_enable_random_interleaving=true \
-  --benchmark_report_aggregates_only=true \
+  --benchmark_display_aggregates_only=true \
   --benchmark_out="${json_out}" --benchmark_out_format=json \
   "$@"
 
@@ -30,6 +30,17 @@ if command -v python3 >/dev/null 2>&1; then
 import json, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
 median = {r["run_name"]: r for r in runs if r.get("aggregate_name") == "median"}
+# The fastest repetition: what the code costs when the machine leaves it alone.
+fastest = {}
+for r in runs:
+    if r.get("run_type") == "iteration" and not r.get("error_occurred"):
+        name = r["run_name"]
+        fastest[name] = min(fastest.get(name, r["cpu_time"]), r["cpu_time"])
+
+def fastest_ratio(name, floor):
+    if name in fastest and floor in fastest and fastest[floor] > 0:
+        return fastest[name] / fastest[floor]
+    return None
 
 def ratio(name, floor):
     if name in median and floor in median and median[floor]["cpu_time"] > 0:
@@ -58,23 +69,31 @@ for name, floor in pairs:
     if value is not None:
         print(f"  {name:<28} / {floor:<24} {value:10.1f}x")
 
-# The game thread's hot path against its floors, with the bound each is held to.
+# The game thread's hot path against its floors, with the bound each is held to: a
+# ratio of medians and of the fastest repetitions, or a count per call.
 rows = [
-    ("SendRequest, log off / plain send()", ratio("BM_SendRequest_LogOff", "BM_PlainTcpSendFloor"), "<= 1.5"),
-    ("SendRequest, log on / plain send()", ratio("BM_SendRequest", "BM_PlainTcpSendFloor"), ""),
-    ("  allocations per SendRequest (1 is the caller's copy)", counter("BM_SendRequest_LogOff", "allocs_per_op"), ""),
-    ("  system calls per SendRequest", counter("BM_SendRequest_LogOff", "syscalls_per_op"), ""),
-    ("  system calls per plain send()", counter("BM_PlainTcpSendFloor", "syscalls_per_op"), ""),
-    ("base64 encode 100 B / Beast", ratio("BM_Base64Encode/100", "BM_BeastBase64Encode/100"), "<= 1.0"),
-    ("base64 encode 64 KiB / Beast", ratio("BM_Base64Encode/65536", "BM_BeastBase64Encode/65536"), "<= 1.0"),
-    ("base64 decode 100 B / Beast", ratio("BM_Base64Decode/100", "BM_BeastBase64Decode/100"), "<= 1.0"),
-    ("base64 decode 64 KiB / Beast", ratio("BM_Base64Decode/65536", "BM_BeastBase64Decode/65536"), "<= 1.0"),
-    ("PlayAngleEffect without the send / one dump", ratio("BM_PlayAngleEffect_Unconnected_LogOff", "BM_EffectToJsonDump"), "<= 1.5"),
-    ("system calls per log line", counter("BM_LogMessageLine", "write_syscalls_per_op"), "= 1"),
+    ("SendRequest, log off / plain send()", ("BM_SendRequest_LogOff", "BM_PlainTcpSendFloor"), "<= 1.5"),
+    ("SendRequest, log on / plain send()", ("BM_SendRequest", "BM_PlainTcpSendFloor"), ""),
+    ("  allocations per SendRequest (1 is the caller's copy)", ("BM_SendRequest_LogOff", "allocs_per_op"), ""),
+    ("  system calls per SendRequest", ("BM_SendRequest_LogOff", "syscalls_per_op"), ""),
+    ("  system calls per plain send()", ("BM_PlainTcpSendFloor", "syscalls_per_op"), ""),
+    ("base64 encode 100 B / Beast", ("BM_Base64Encode/100", "BM_BeastBase64Encode/100"), "<= 1.0"),
+    ("base64 encode 64 KiB / Beast", ("BM_Base64Encode/65536", "BM_BeastBase64Encode/65536"), "<= 1.0"),
+    ("base64 decode 100 B / Beast", ("BM_Base64Decode/100", "BM_BeastBase64Decode/100"), "<= 1.0"),
+    ("base64 decode 64 KiB / Beast", ("BM_Base64Decode/65536", "BM_BeastBase64Decode/65536"), "<= 1.0"),
+    ("PlayAngleEffect without the send / one dump", ("BM_PlayAngleEffect_Unconnected_LogOff", "BM_EffectToJsonDump"), "<= 1.5"),
+    ("system calls per log line", ("BM_LogMessageLine", "write_syscalls_per_op"), "= 1"),
 ]
-print("\nhot path (median CPU time ratios and counts per call):")
-for label, value, bound in rows:
-    shown = "n/a" if value is None else f"{value:.2f}"
-    print(f"  {label:<56} {shown:>8}  {bound}")
+
+def shown(value):
+    return "n/a" if value is None else f"{value:.2f}"
+
+print("\nhot path (CPU time ratios of the medians and of the fastest repetitions; counts per call):")
+print(f"  {'':<56} {'median':>8} {'fastest':>8}  bound")
+for label, (name, other), bound in rows:
+    if other.startswith("BM_"):
+        print(f"  {label:<56} {shown(ratio(name, other)):>8} {shown(fastest_ratio(name, other)):>8}  {bound}")
+    else:
+        print(f"  {label:<56} {shown(counter(name, other)):>8} {'':>8}  {bound}")
 PY
 fi
