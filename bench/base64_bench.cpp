@@ -1,7 +1,9 @@
-// The base64 codec on a request-sized and on a large-description-sized input, beside a
-// plain copy of the same bytes.
+// The base64 codec on a request-sized and on a large-description-sized input, beside
+// Boost.Beast's own codec (the peer: the same work, strict decoding) and a plain copy of
+// the same bytes.
 #include <benchmark/benchmark.h>
 
+#include <boost/beast/core/detail/base64.hpp>
 #include <cstring>
 #include <random>
 #include <string>
@@ -46,6 +48,31 @@ void BM_Base64Decode(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 BENCHMARK(BM_Base64Decode)->Arg(100)->Arg(64 * 1024);
+
+// The peer returns its result in a new string, as ours does, so both pay one allocation.
+void BM_BeastBase64Encode(benchmark::State& state) {
+    namespace base64 = boost::beast::detail::base64;
+    const std::string input = RandomBytes(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::string encoded(base64::encoded_size(input.size()), '\0');
+        encoded.resize(base64::encode(encoded.data(), input.data(), input.size()));
+        benchmark::DoNotOptimize(encoded.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+BENCHMARK(BM_BeastBase64Encode)->Arg(100)->Arg(64 * 1024);
+
+void BM_BeastBase64Decode(benchmark::State& state) {
+    namespace base64 = boost::beast::detail::base64;
+    const std::string input = Base64TextOf(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::string decoded(base64::decoded_size(input.size()) + 2, '\0');
+        decoded.resize(base64::decode(decoded.data(), input.data(), input.size()).first);
+        benchmark::DoNotOptimize(decoded.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+BENCHMARK(BM_BeastBase64Decode)->Arg(100)->Arg(64 * 1024);
 
 // The floor: the bytes moved once into a buffer that already exists.
 void BM_MemcpyFloor(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "bench/bench_support.h"
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -12,8 +13,11 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <pthread.h>
+#include <sched.h>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "host/debug_log.h"
 #include "haptics/connection.h"
@@ -24,6 +28,38 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
+
+namespace {
+
+// The CPUs the process was started with, in order, taken before any thread narrows its own.
+std::vector<int> AllowedCpus() {
+    static const std::vector<int> cpus = [] {
+        std::vector<int> found;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+                if (CPU_ISSET(cpu, &set)) found.push_back(cpu);
+            }
+        }
+        return found;
+    }();
+    return cpus;
+}
+
+void RunOn(std::size_t index) {
+    const std::vector<int> cpus = AllowedCpus();
+    if (cpus.empty()) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpus[std::min(index, cpus.size() - 1)], &set);
+    ::pthread_setaffinity_np(::pthread_self(), sizeof set, &set);
+}
+
+}  // namespace
+
+void RunOnBenchCpu() { RunOn(0); }
+void RunOnPeerCpu() { RunOn(1); }
 
 struct DiscardServer::Impl {
     asio::io_context io{1};
@@ -65,7 +101,10 @@ DiscardServer::DiscardServer(std::uint16_t port) : impl_(std::make_unique<Impl>(
             if (!handshakeError) self.ReadNext();
         });
     });
-    self.thread = std::thread([&self] { self.io.run(); });
+    self.thread = std::thread([&self] {
+        RunOnPeerCpu();
+        self.io.run();
+    });
 }
 
 DiscardServer::~DiscardServer() {
@@ -112,6 +151,8 @@ std::unique_ptr<DiscardServer> BindServer(bool& onServicePort) {
 }  // namespace
 
 void SetUpEnvironment() {
+    (void)AllowedCpus();
+    RunOnBenchCpu();
     Environment& env = Env();
     std::string pattern = (std::filesystem::temp_directory_path() / "quiverna-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {

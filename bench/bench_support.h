@@ -34,6 +34,12 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The benchmarks run on one CPU and the servers they talk to on another (the first two
+// the process may use; one alone serves both): a peer that sometimes shares the sender's
+// CPU and sometimes not makes the cost of waking it, and so every send, vary twofold.
+void RunOnBenchCpu();
+void RunOnPeerCpu();
+
 // Set up once by main before any benchmark runs, torn down after the last one.
 void SetUpEnvironment();
 void TearDownEnvironment();

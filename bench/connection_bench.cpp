@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -13,12 +14,22 @@
 #include <unistd.h>
 
 #include "bench/bench_support.h"
+#include "bench/call_counts.h"
 #include "host/debug_log.h"
 #include "haptics/connection.h"
 
 namespace {
 
 using namespace F4VR_Quiverna;
+
+// What the calling thread asked of the allocator and the kernel per iteration, from the
+// counts taken before and after the loop.
+void ReportCallsPerIteration(benchmark::State& state, const bench::CallCounts& before) {
+    const bench::CallCounts after = bench::ThreadCallCounts();
+    const double iterations = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
+    state.counters["allocs_per_op"] = static_cast<double>(after.allocations - before.allocations) / iterations;
+    state.counters["syscalls_per_op"] = static_cast<double>(after.systemCalls - before.systemCalls) / iterations;
+}
 
 // A play by name as the senders build it: compact, keys in order.
 const std::string kTypicalRequest =
@@ -32,11 +43,14 @@ void RunSendRequest(benchmark::State& state, int fileThreshold) {
     bench::ResetLog();
     debug_log::SetFileThreshold(fileThreshold);
     const std::uint64_t before = bench::Server().MessagesRead();
+    const bench::CallCounts calls = bench::ThreadCallCounts();
     for (auto _ : state) {
         // SendRequest takes its text by value, as the senders hand over the one they built.
         std::string request = kTypicalRequest;
         SendRequest(std::move(request));
     }
+    // The copy of the request made above is one of the allocations counted.
+    ReportCallsPerIteration(state, calls);
     debug_log::SetFileThreshold(bench::kLogDefaultThreshold);
     if (!bench::DrainUntilServerRead(before + state.iterations())) {
         state.SkipWithError("the server did not read every request");
@@ -67,7 +81,12 @@ BENCHMARK(BM_RequestStringCopy);
 // One line of the log as the request itself is logged, written and flushed.
 void BM_LogMessageLine(benchmark::State& state) {
     bench::ResetLog();
+    const bench::CallCounts calls = bench::ThreadCallCounts();
+    const std::uint64_t writes = bench::ThreadWriteCalls();
     for (auto _ : state) debug_log::Message("%s", kTypicalRequest.c_str());
+    ReportCallsPerIteration(state, calls);
+    state.counters["write_syscalls_per_op"] =
+        static_cast<double>(bench::ThreadWriteCalls() - writes) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     bench::ResetLog();
 }
 BENCHMARK(BM_LogMessageLine);
@@ -99,6 +118,7 @@ public:
         ::setsockopt(sender_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         ::fcntl(sender_, F_SETFL, ::fcntl(sender_, F_GETFL) | O_NONBLOCK);
         reader_ = std::thread([this] {
+            bench::RunOnPeerCpu();
             char buffer[64 * 1024];
             while (::recv(receiver_, buffer, sizeof buffer, 0) > 0) {
             }
@@ -130,6 +150,7 @@ void BM_PlainTcpSendFloor(benchmark::State& state) {
     }
     std::int64_t wouldBlock = 0;
     constexpr std::int64_t kMaxWouldBlock = 100'000'000;
+    const bench::CallCounts calls = bench::ThreadCallCounts();
     for (auto _ : state) {
         const char* data = kTypicalRequest.data();
         std::size_t left = kTypicalRequest.size();
@@ -146,6 +167,7 @@ void BM_PlainTcpSendFloor(benchmark::State& state) {
             }
         }
     }
+    ReportCallsPerIteration(state, calls);
     state.counters["would_block"] = static_cast<double>(wouldBlock);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTypicalRequest.size()));
 }

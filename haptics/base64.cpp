@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <stdexcept>
@@ -22,6 +23,8 @@ constexpr std::array<Base64Alphabet, 2> kAlphabets{{
 }};
 
 constexpr char kInvalidData[] = "Input is not valid base64-encoded data.";
+// What a bounds-tested string access reports, as the decoder's callers know it.
+constexpr char kPastTheText[] = "invalid string position";
 
 constexpr unsigned char kNotBase64 = 0xFF;
 
@@ -40,6 +43,37 @@ constexpr std::array<unsigned char, 256> MakeCharValues() {
 
 constexpr std::array<unsigned char, 256> kCharValues = MakeCharValues();
 
+// A group of four characters that are all in the alphabets decodes with four lookups:
+// each table holds a character's value already moved to its place in the group's 24 bits,
+// and a character outside the alphabets sets a bit no value reaches, so one test finds it.
+constexpr std::uint32_t kNotInGroup = 0x80000000u;
+
+constexpr std::array<std::uint32_t, 256> MakeGroupPlace(unsigned shift) {
+    std::array<std::uint32_t, 256> place{};
+    for (unsigned character = 0; character < 256; ++character) {
+        const unsigned char value = kCharValues[character];
+        place[character] = value == kNotBase64 ? kNotInGroup : static_cast<std::uint32_t>(value) << shift;
+    }
+    return place;
+}
+
+constexpr std::array<std::array<std::uint32_t, 256>, 4> kGroupPlaces{
+    {MakeGroupPlace(18), MakeGroupPlace(12), MakeGroupPlace(6), MakeGroupPlace(0)}};
+
+// The encoder writes two characters per lookup: the table holds, for every 12-bit value,
+// the characters of its two 6-bit halves, one table per alphabet.
+using CharPairs = std::array<std::array<char, 2>, 4096>;
+
+constexpr CharPairs MakeCharPairs(const Base64Alphabet& alphabet) {
+    CharPairs pairs{};
+    for (unsigned value = 0; value < 4096; ++value) {
+        pairs[value] = {alphabet.characters[value >> 6], alphabet.characters[value & 0x3F]};
+    }
+    return pairs;
+}
+
+constexpr std::array<CharPairs, 2> kCharPairs{{MakeCharPairs(kAlphabets[0]), MakeCharPairs(kAlphabets[1])}};
+
 // Either pad ends a group, whichever alphabet the rest of the text uses.
 bool IsPad(char character) {
     return character == kAlphabets[0].pad || character == kAlphabets[1].pad;
@@ -49,23 +83,47 @@ char ToChar(unsigned byte) {
     return static_cast<char>(byte & 0xFFu);
 }
 
+// One group as the lenient decoder reads it: the second character first, a pad in the
+// third or fourth place ending the group. Appends the group's bytes at `out`; returns
+// the end of what it wrote.
+char* DecodeGroup(const std::string& text, std::uint64_t p, char* out) {
+    const std::uint64_t length = text.size();
+    // A lone character in the last group fails as an out-of-range access would, not by
+    // reading past the text.
+    if (p + 1 >= length) throw std::out_of_range(kPastTheText);
+    const unsigned c1 = Base64CharValue(static_cast<unsigned char>(text[p + 1]));
+    const unsigned c0 = Base64CharValue(static_cast<unsigned char>(text[p]));
+    *out++ = ToChar((c0 << 2) + ((c1 & 0x30) >> 4));
+    if (p + 2 >= length || IsPad(text[p + 2])) return out;
+    const unsigned c2 = Base64CharValue(static_cast<unsigned char>(text[p + 2]));
+    *out++ = ToChar(((c1 & 0x0F) << 4) + ((c2 & 0x3C) >> 2));
+    if (p + 3 >= length || IsPad(text[p + 3])) return out;
+    *out++ = ToChar(((c2 & 0x03) << 6) + Base64CharValue(static_cast<unsigned char>(text[p + 3])));
+    return out;
+}
+
 std::string DecodeGroups(const std::string& text) {
     const std::uint64_t length = text.size();
-    std::string result;
-    // Rounded up, so that a last group written without its pads does not grow the result.
-    result.reserve(static_cast<std::size_t>((length + 3) / 4 * 3));
-    for (std::uint64_t p = 0; p < length; p += 4) {
-        // The second character is read first and through at(): a lone character in the
-        // last group must fail as an out-of-range access, not read past the text.
-        const unsigned c1 = Base64CharValue(static_cast<unsigned char>(text.at(p + 1)));
-        const unsigned c0 = Base64CharValue(static_cast<unsigned char>(text[p]));
-        result.push_back(ToChar((c0 << 2) + ((c1 & 0x30) >> 4)));
-        if (p + 2 >= length || IsPad(text[p + 2])) continue;
-        const unsigned c2 = Base64CharValue(static_cast<unsigned char>(text[p + 2]));
-        result.push_back(ToChar(((c1 & 0x0F) << 4) + ((c2 & 0x3C) >> 2)));
-        if (p + 3 >= length || IsPad(text[p + 3])) continue;
-        result.push_back(ToChar(((c2 & 0x03) << 6) + Base64CharValue(static_cast<unsigned char>(text[p + 3]))));
+    // Rounded up, so that a last group written without its pads has room too.
+    std::string result(static_cast<std::size_t>((length + 3) / 4 * 3), '\0');
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    char* out = result.data();
+    std::uint64_t p = 0;
+    for (; p + 4 <= length; p += 4) {
+        const std::uint32_t group = kGroupPlaces[0][in[p]] | kGroupPlaces[1][in[p + 1]] | kGroupPlaces[2][in[p + 2]] |
+                                    kGroupPlaces[3][in[p + 3]];
+        if ((group & kNotInGroup) != 0) {
+            // A pad or a character outside the alphabets: the group as the rules read it.
+            out = DecodeGroup(text, p, out);
+            continue;
+        }
+        out[0] = ToChar(group >> 16);
+        out[1] = ToChar(group >> 8);
+        out[2] = ToChar(group);
+        out += 3;
     }
+    if (p < length) out = DecodeGroup(text, p, out);
+    result.resize(static_cast<std::size_t>(out - result.data()));
     return result;
 }
 
@@ -73,28 +131,32 @@ std::string DecodeGroups(const std::string& text) {
 
 std::string Base64Encode(const unsigned char* data, std::uint32_t length, bool url) {
     const Base64Alphabet& alphabet = kAlphabets[url ? 1 : 0];
+    const CharPairs& pairs = kCharPairs[url ? 1 : 0];
     const char* const characters = alphabet.characters;
-    std::string result;
-    result.reserve((static_cast<std::size_t>(length) + 2) / 3 * 4);
-    for (std::uint32_t p = 0; p < length; p += 3) {
-        const std::uint32_t left = length - p;
+    std::string result((static_cast<std::size_t>(length) + 2) / 3 * 4, '\0');
+    char* out = result.data();
+    std::uint32_t p = 0;
+    for (; length - p >= 3; p += 3) {
+        const std::uint32_t group = (static_cast<std::uint32_t>(data[p]) << 16) |
+                                    (static_cast<std::uint32_t>(data[p + 1]) << 8) | data[p + 2];
+        std::memcpy(out, pairs[group >> 12].data(), 2);
+        std::memcpy(out + 2, pairs[group & 0xFFF].data(), 2);
+        out += 4;
+    }
+    const std::uint32_t left = length - p;
+    if (left > 0) {
         const unsigned b0 = data[p];
-        result.push_back(characters[(b0 & 0xFC) >> 2]);
+        *out++ = characters[(b0 & 0xFC) >> 2];
         if (left == 1) {
-            result.push_back(characters[(b0 & 0x03) << 4]);
-            result.append(2, alphabet.pad);
-            continue;
+            *out++ = characters[(b0 & 0x03) << 4];
+            *out++ = alphabet.pad;
+            *out++ = alphabet.pad;
+        } else {
+            const unsigned b1 = data[p + 1];
+            *out++ = characters[((b0 & 0x03) << 4) + ((b1 & 0xF0) >> 4)];
+            *out++ = characters[(b1 & 0x0F) << 2];
+            *out++ = alphabet.pad;
         }
-        const unsigned b1 = data[p + 1];
-        result.push_back(characters[((b0 & 0x03) << 4) + ((b1 & 0xF0) >> 4)]);
-        if (left == 2) {
-            result.push_back(characters[(b1 & 0x0F) << 2]);
-            result.push_back(alphabet.pad);
-            continue;
-        }
-        const unsigned b2 = data[p + 2];
-        result.push_back(characters[((b1 & 0x0F) << 2) + ((b2 & 0xC0) >> 6)]);
-        result.push_back(characters[b2 & 0x3F]);
     }
     return result;
 }

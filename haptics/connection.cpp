@@ -48,7 +48,7 @@ void SendRequest(std::string request) {
     debug_log::Message("request");
     debug_log::Message("%s", request.c_str());
     g_ws->Send(std::move(request));
-    g_ws->Poll(0);
+    g_ws->Poll(0, kSendPollReadLimit);
 }
 
 bool IsConnected() {
@@ -56,6 +56,7 @@ bool IsConnected() {
     std::unique_lock lock(g_wsMutex, std::try_to_lock);
     if (!lock.owns_lock()) return true;
     if (g_ws->GetReadyState() != WebSocketConnection::ReadyState::Closed) return true;
+    debug_log::Message("lost the connection to the service: %s", g_ws->LossReason().c_str());
     g_ws.reset();
     return false;
 }

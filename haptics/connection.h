@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,8 +22,13 @@ inline constexpr std::chrono::milliseconds kConnectedTick{30};
 inline constexpr std::chrono::milliseconds kDisconnectedTick{50};
 // Poll-and-dispatch runs once the tick counter exceeds this.
 inline constexpr int kTicksBetweenDispatches = 30;
+// What the poll after a send may read: however fast the service sends, a game thread
+// does a bounded amount of work; the receive loop reads the rest.
+inline constexpr std::size_t kSendPollReadLimit = 64u * 1024u;
 
-extern std::unique_ptr<WebSocketConnection> g_ws;
+// Never destroyed: the plugin's threads are never stopped, and one of them may be inside
+// the connection when the process ends, where destroying its I/O would wait for them.
+extern std::unique_ptr<WebSocketConnection>& g_ws;
 extern std::mutex g_wsMutex;
 
 void ConnectToService();

@@ -1,6 +1,7 @@
 #include "haptics/protocol.h"
 
 #include <exception>
+#include <string_view>
 
 #include "host/debug_log.h"
 #include "haptics/base64.h"
@@ -17,8 +18,21 @@ constexpr const char* kPlayByUuid = "play_effect_by_uuid";
 constexpr const char* kPlayByContent = "play_effect_by_content";
 
 void Send(const char* method, const std::string& body) {
-    const json request = RequestMessage{method, Base64Encode(body), NextReqId()};
-    SendRequest(request.dump());
+    SendRequest(RequestText(RequestMessage{method, Base64Encode(body), NextReqId()}));
+}
+
+// Printable ASCII other than the quote and the backslash: written by the library as it
+// stands. Base64, the method names and decimal ids never hold anything else.
+bool NeedsNoEscape(const std::string& text) {
+    // Without a branch per character, so that a body of kilobytes is checked in a few
+    // hundred nanoseconds.
+    unsigned escapes = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        escapes |= static_cast<unsigned>(byte < 0x20) | static_cast<unsigned>(byte > 0x7E) |
+                   static_cast<unsigned>(byte == '"') | static_cast<unsigned>(byte == '\\');
+    }
+    return escapes == 0;
 }
 
 json ParseStrictly(const std::string& text) {
@@ -35,6 +49,23 @@ void from_json(const json& value, ResponseMessage& response) {
     value.at("Method").get_to(response.Method);
     value.at("Result").get_to(response.Result);
     if (value.contains("ReqId")) value.at("ReqId").get_to(response.ReqId);
+}
+
+std::string RequestText(const RequestMessage& request) {
+    if (!NeedsNoEscape(request.Body) || !NeedsNoEscape(request.Method) || !NeedsNoEscape(request.ReqId)) {
+        return json(request).dump();
+    }
+    // The library's compact form, keys in ascending order, without building the JSON
+    // value and passing every character of a long body through its escaper.
+    constexpr std::string_view kBody = "{\"Body\":\"";
+    constexpr std::string_view kMethod = "\",\"Method\":\"";
+    constexpr std::string_view kReqId = "\",\"ReqId\":\"";
+    constexpr std::string_view kEnd = "\"}";
+    std::string text;
+    text.reserve(kBody.size() + request.Body.size() + kMethod.size() + request.Method.size() + kReqId.size() +
+                 request.ReqId.size() + kEnd.size());
+    text.append(kBody).append(request.Body).append(kMethod).append(request.Method).append(kReqId).append(request.ReqId).append(kEnd);
+    return text;
 }
 
 std::string NextReqId() { return std::to_string(g_reqCounter.fetch_add(1)); }

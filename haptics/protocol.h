@@ -33,6 +33,9 @@ void to_json(json& value, const RequestMessage& request);
 // and "Result" members, and a string "ReqId" when it has one.
 void from_json(const json& value, ResponseMessage& response);
 
+// The envelope written compact, exactly as the JSON library writes `json(request)`.
+std::string RequestText(const RequestMessage& request);
+
 // The id of the next request: "0" first, one more for every request built.
 std::string NextReqId();
 

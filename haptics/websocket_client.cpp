@@ -1,14 +1,17 @@
 #include "haptics/websocket_client.h"
 
-#include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/websocket/stream.hpp>
+#include <charconv>
 #include <deque>
 #include <optional>
+#include <string_view>
+#include <system_error>
 
 namespace F4VR_Quiverna {
 namespace {
@@ -17,57 +20,77 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
+// Bound to the connection's own I/O context rather than to a type-erased executor, which
+// every operation would copy and destroy again on the game thread.
+using Socket = asio::basic_stream_socket<tcp, asio::io_context::executor_type>;
 
 // Large effect descriptions are a few hundred kilobytes; anything far beyond is not a
 // reply of the service.
 constexpr std::size_t kMaxMessageBytes = 64u * 1024u * 1024u;
 
+// Polls that a connection the library has failed waits for the service to end TCP.
+constexpr int kPollsToEndAFailedConnection = 3;
+
 struct Endpoint {
-    std::string host;
-    std::string port;
+    tcp::endpoint address;
+    std::string host;  // as written in the URL, for the handshake's Host header
     std::string path;
 };
 
+// The service's address is numeric, so no name is resolved: a resolver would start a
+// thread of its own that lives as long as the connection.
 std::optional<Endpoint> ParseWebSocketUrl(const std::string& url) {
     constexpr std::string_view scheme = "ws://";
     if (url.compare(0, scheme.size(), scheme) != 0) return std::nullopt;
     const std::string rest = url.substr(scheme.size());
     const std::size_t pathStart = rest.find('/');
     const std::string authority = rest.substr(0, pathStart);
-    Endpoint endpoint;
-    endpoint.path = pathStart == std::string::npos ? "/" : rest.substr(pathStart);
     const std::size_t colon = authority.rfind(':');
-    endpoint.host = authority.substr(0, colon);
-    endpoint.port = colon == std::string::npos ? "80" : authority.substr(colon + 1);
-    if (endpoint.host.empty() || endpoint.port.empty()) return std::nullopt;
-    return endpoint;
+    const std::string host = authority.substr(0, colon);
+    const std::string port = colon == std::string::npos ? "80" : authority.substr(colon + 1);
+    std::uint16_t portNumber = 0;
+    const auto [end, parseError] = std::from_chars(port.data(), port.data() + port.size(), portNumber);
+    if (parseError != std::errc() || end != port.data() + port.size() || port.empty()) return std::nullopt;
+    beast::error_code addressError;
+    const asio::ip::address address = asio::ip::make_address(host, addressError);
+    if (addressError) return std::nullopt;
+    return Endpoint{tcp::endpoint(address, portNumber), authority, pathStart == std::string::npos ? "/" : rest.substr(pathStart)};
 }
 
 }  // namespace
 
 struct WebSocketConnection::Impl {
     asio::io_context io{1};
-    tcp::resolver resolver{io};
-    websocket::stream<tcp::socket> stream{io};
+    websocket::stream<Socket> stream{io.get_executor()};
     Endpoint endpoint;
     bool opened = false;
-    beast::flat_buffer incoming;
+    beast::flat_buffer incoming;  // the message being read
     std::deque<std::string> received;
+    std::size_t receivedBytes = 0;
     std::deque<std::string> outgoing;  // the front one is on its way while `writing`
+    std::size_t readBudget = 0;        // what this poll may still read
     bool reading = false;
     bool writing = false;
     bool closed = false;
     bool releasing = false;
+    int pollsWhileFailing = 0;
+    std::uint64_t passesStarted = 0;
+    std::uint64_t passesEnded = 0;
+    std::string lossReason;
 
     ~Impl() {
         // Close the socket without a closing handshake, then let the aborted operations
         // finish so none is left holding the stream.
         releasing = true;
-        resolver.cancel();
         beast::error_code ignored;
         stream.next_layer().close(ignored);
         io.restart();
         io.poll();
+    }
+
+    // The first reason given is the one that stands: later errors are its consequences.
+    void NoteLoss(std::string reason) {
+        if (lossReason.empty()) lossReason = std::move(reason);
     }
 
     void MarkClosed() {
@@ -76,14 +99,40 @@ struct WebSocketConnection::Impl {
         stream.next_layer().close(ignored);
     }
 
+    void Lost(const beast::error_code& error) {
+        if (error == websocket::error::closed) {
+            NoteLoss(ServiceCloseReason());
+        } else {
+            NoteLoss(error.message());
+        }
+        MarkClosed();
+    }
+
+    std::string ServiceCloseReason() const {
+        const websocket::close_reason& reason = stream.reason();
+        std::string text = "closed by the service (code " + std::to_string(reason.code);
+        if (!reason.reason.empty()) text += ", \"" + std::string(reason.reason.data(), reason.reason.size()) + "\"";
+        return text + ")";
+    }
+
+    bool AtCap() const {
+        return received.size() >= kMaxUndispatchedMessages || receivedBytes >= kMaxUndispatchedBytes;
+    }
+
+    // Reads a part of the current message, no more than this poll may still read. Held
+    // at the cap, the socket's own flow control holds the service back.
     void StartRead() {
-        if (reading || closed || releasing) return;
+        if (reading || closed || releasing || readBudget == 0 || AtCap()) return;
         reading = true;
-        stream.async_read(incoming, [this](beast::error_code error, std::size_t) {
+        stream.async_read_some(incoming, readBudget, [this](beast::error_code error, std::size_t bytes) {
             reading = false;
-            if (error) return MarkClosed();
-            received.push_back(beast::buffers_to_string(incoming.data()));
-            incoming.consume(incoming.size());
+            if (error) return Lost(error);
+            readBudget -= bytes < readBudget ? bytes : readBudget;
+            if (stream.is_message_done()) {
+                receivedBytes += incoming.size();
+                received.push_back(beast::buffers_to_string(incoming.data()));
+                incoming.consume(incoming.size());
+            }
             StartRead();
         });
     }
@@ -95,19 +144,28 @@ struct WebSocketConnection::Impl {
         stream.async_write(asio::buffer(outgoing.front()), [this](beast::error_code error, std::size_t) {
             writing = false;
             outgoing.pop_front();
-            if (error) return MarkClosed();
+            if (error) return Lost(error);
             StartWrite();
         });
     }
 
-    void RunReady(int timeoutMs) {
+    void RunReady(int timeoutMs, bool onePass) {
         io.restart();
-        if (timeoutMs <= 0) {
-            // A completed read starts the next one, which may need another pass of the
-            // reactor: go on until a pass runs nothing, so all that has arrived is read.
-            while (io.poll() > 0) io.restart();
-        } else {
+        if (timeoutMs > 0) {
             io.run_for(std::chrono::milliseconds(timeoutMs));
+        } else if (onePass) {
+            // One pass of the reactor reads what has arrived; the handlers that it makes
+            // ready run at the next poll. The marker goes in behind the reactor's turn, so
+            // running up to it costs one look at the socket, however busy the service.
+            const std::uint64_t marker = ++passesStarted;
+            asio::post(io, [this, marker] { passesEnded = marker; });
+            while (passesEnded != marker && io.poll_one() > 0) {
+            }
+        } else {
+            // One poll goes on until a pass of the reactor finds nothing more to do, so a
+            // read started by a finished one is served in the same call; the cap of
+            // undispatched replies ends it however fast data comes in.
+            io.poll();
         }
     }
 };
@@ -129,17 +187,14 @@ std::unique_ptr<WebSocketConnection> WebSocketConnection::Open(const std::string
         if (!origin.empty()) request.set(beast::http::field::origin, origin);
     }));
 
-    // Resolve, connect and shake hands as one chain, all of it bounded by `timeout`.
+    // Connect and shake hands as one chain, all of it bounded by `timeout`.
     self.endpoint = *endpoint;
-    self.resolver.async_resolve(self.endpoint.host, self.endpoint.port, [&self](beast::error_code error, tcp::resolver::results_type results) {
-        if (error) return;
-        asio::async_connect(self.stream.next_layer(), results, [&self](beast::error_code connectError, const tcp::endpoint&) {
-            if (connectError) return;
-            beast::error_code ignored;
-            self.stream.next_layer().set_option(tcp::no_delay(true), ignored);
-            self.stream.async_handshake(self.endpoint.host + ":" + self.endpoint.port, self.endpoint.path,
-                                        [&self](beast::error_code handshakeError) { self.opened = !handshakeError; });
-        });
+    self.stream.next_layer().async_connect(self.endpoint.address, [&self](beast::error_code connectError) {
+        if (connectError) return;
+        beast::error_code ignored;
+        self.stream.next_layer().set_option(tcp::no_delay(true), ignored);
+        self.stream.async_handshake(self.endpoint.host, self.endpoint.path,
+                                    [&self](beast::error_code handshakeError) { self.opened = !handshakeError; });
     });
     self.io.run_for(timeout);
     if (!self.opened) return nullptr;  // Impl's destructor closes whatever is half open
@@ -151,19 +206,32 @@ void WebSocketConnection::Send(std::string text) {
     impl_->outgoing.push_back(std::move(text));
 }
 
-void WebSocketConnection::Poll(int timeoutMs) {
+void WebSocketConnection::Poll(int timeoutMs, std::size_t readLimit) {
     Impl& self = *impl_;
     if (self.closed) return;
     if (!self.stream.is_open() && !self.writing) {
-        // The service's close message was answered by an earlier poll and nothing of ours
-        // is on its way: the closing handshake ends here, whether or not the service ever
-        // ends the TCP connection.
-        self.MarkClosed();
-        return;
+        if (self.stream.reason().code != websocket::close_code::none) {
+            // The service's close message was answered by an earlier poll and nothing of
+            // ours is on its way: the closing handshake ends here, whether or not the
+            // service ever ends the TCP connection.
+            self.NoteLoss(self.ServiceCloseReason());
+            self.MarkClosed();
+            return;
+        }
+        // The library failed the connection and told the service why; its read ends,
+        // with the error, once the service has ended TCP. A service that never does is
+        // given up on after a few polls.
+        if (++self.pollsWhileFailing > kPollsToEndAFailedConnection) {
+            self.NoteLoss("failed, and the service did not end it");
+            self.MarkClosed();
+            return;
+        }
     }
+    self.readBudget = readLimit;
     self.StartRead();
     self.StartWrite();
-    self.RunReady(timeoutMs);
+    self.RunReady(timeoutMs, readLimit != kUnlimitedRead);
+    self.readBudget = 0;
 }
 
 void WebSocketConnection::Dispatch(const MessageHandler& handler) {
@@ -173,6 +241,7 @@ void WebSocketConnection::Dispatch(const MessageHandler& handler) {
     while (pending-- > 0 && !impl_->received.empty()) {
         const std::string message = std::move(impl_->received.front());
         impl_->received.pop_front();
+        impl_->receivedBytes -= message.size();
         handler(message);
     }
 }
@@ -182,5 +251,7 @@ WebSocketConnection::ReadyState WebSocketConnection::GetReadyState() const {
     if (!impl_->stream.is_open()) return ReadyState::Closing;
     return ReadyState::Open;
 }
+
+const std::string& WebSocketConnection::LossReason() const { return impl_->lossReason; }
 
 }  // namespace F4VR_Quiverna

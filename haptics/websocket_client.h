@@ -4,11 +4,18 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace F4VR_Quiverna {
+
+// Replies not yet dispatched that make a connection stop reading until some are: far
+// more than the service ever has in flight, and little memory.
+inline constexpr std::size_t kMaxUndispatchedMessages = 4096;
+inline constexpr std::size_t kMaxUndispatchedBytes = 64u * 1024u * 1024u;
+inline constexpr std::size_t kUnlimitedRead = static_cast<std::size_t>(-1);
 
 class WebSocketConnection {
 public:
@@ -16,7 +23,8 @@ public:
     using MessageHandler = std::function<void(const std::string& message)>;
 
     // Blocks until the TCP connection and the opening handshake have succeeded, failed,
-    // or taken longer than `timeout`. An empty origin sends no Origin header.
+    // or taken longer than `timeout`. An empty origin sends no Origin header. The host of
+    // `url` must be a numeric address: no name is resolved.
     static std::unique_ptr<WebSocketConnection> Open(const std::string& url, const std::string& origin,
                                                      std::chrono::milliseconds timeout);
 
@@ -28,15 +36,22 @@ public:
     // Queues one text message; it leaves at the next poll. Ignored unless open.
     void Send(std::string text);
 
-    // Reads what has arrived and writes what the socket takes, within `timeoutMs`
-    // (0: without waiting). Hands no message out.
-    void Poll(int timeoutMs);
+    // Reads what has arrived and writes what the socket takes, within `timeoutMs` (0:
+    // without waiting). Hands no message out. Once kMaxUndispatchedMessages or
+    // kMaxUndispatchedBytes wait for dispatch, nothing more is read until a dispatch has
+    // taken them. A poll with a `readLimit` reads at most that many bytes of messages, in
+    // one look at the socket: what the look brings in is worked through by later polls.
+    void Poll(int timeoutMs, std::size_t readLimit = kUnlimitedRead);
 
     // Hands every complete message received so far, text or binary, to `handler`, in
     // order of arrival, on the calling thread. The handler may send and poll.
     void Dispatch(const MessageHandler& handler);
 
     ReadyState GetReadyState() const;
+
+    // Why the connection is closing or closed, once it is: the service's close message
+    // with its code, or the error that ended it. Empty while it is open.
+    const std::string& LossReason() const;
 
 private:
     struct Impl;

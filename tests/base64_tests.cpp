@@ -143,7 +143,12 @@ TEST(Base64Decode, RejectsWhatIsNotBase64) {
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));
         if (c.failure == Failure::OutOfRange) {
-            EXPECT_THROW(Base64Decode(c.text, c.removeLinefeeds), std::out_of_range);
+            try {
+                Base64Decode(c.text, c.removeLinefeeds);
+                ADD_FAILURE() << "decoded without an error";
+            } catch (const std::out_of_range& error) {
+                EXPECT_STREQ(error.what(), "invalid string position");
+            }
             continue;
         }
         try {

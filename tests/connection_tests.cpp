@@ -2,10 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <condition_variable>
+#include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <set>
+#include <string>
+#include <sys/socket.h>
 #include <thread>
+#include <vector>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
@@ -200,6 +206,7 @@ TEST_F(Connection, AConnectionTestFindingTheLockHeldAnswersConnected) {
 struct ServiceEnd {
     const char* name;
     void (*end)(TestService&);
+    const char* reason;  // as the log line gives it
 };
 
 void PrintTo(const ServiceEnd& end, std::ostream* out) { *out << end.name; }
@@ -224,6 +231,13 @@ TEST_P(ServiceGoesAway, TheConnectionIsDiscardedAndNeverReopened) {
     EXPECT_TRUE(Logged("into the void")) << "the lines of a send are written until the connection is discarded";
     ASSERT_TRUE(TickUntil([] { return g_ws == nullptr; }, ticks));
 
+    // One line says why, once.
+    const auto log = Log();
+    const std::string lost = "lost the connection to the service: ";
+    const long lossLines = std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.rfind(lost, 0) == 0; });
+    EXPECT_EQ(lossLines, 1);
+    EXPECT_TRUE(Logged(lost + GetParam().reason)) << testing::PrintToString(log);
+
     clock.ClearSleeps();
     service.reset();
     TestService comeBack;
@@ -235,8 +249,12 @@ TEST_P(ServiceGoesAway, TheConnectionIsDiscardedAndNeverReopened) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, ServiceGoesAway,
-                         testing::Values(ServiceEnd{"ClosingHandshake", [](TestService& s) { s.Close(); }},
-                                         ServiceEnd{"DroppedTcp", [](TestService& s) { s.DropTcp(); }}),
+                         testing::Values(ServiceEnd{"ClosingHandshake", [](TestService& s) { s.Close(); },
+                                                    "closed by the service (code 1000)"},
+                                         ServiceEnd{"DroppedTcp", [](TestService& s) { s.DropTcp(); }, "End of file"},
+                                         // A client must fail a connection on a text message that is not UTF-8.
+                                         ServiceEnd{"TextThatIsNotUtf8", [](TestService& s) { s.SendText("caf\xC3("); },
+                                                    "The WebSocket frame payload was not valid utf8"}),
                          [](const testing::TestParamInfo<ServiceEnd>& param) { return param.param.name; });
 
 TEST_F(Connection, ReleasingTheConnectionSendsNothing) {
@@ -332,6 +350,125 @@ TEST_F(Connection, AnsweringTheServicesCloseMessageEndsTheConnectionEvenIfTcpSta
         ticks));
     ReceiveTick(ticks);
     EXPECT_EQ(g_ws, nullptr);
+}
+
+// A service that sends numbered replies of one size as fast as its client takes them,
+// from the handshake until it is destroyed.
+class FloodingService {
+public:
+    explicit FloodingService(std::size_t replyBytes)
+        : acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 18233}),
+          thread_([this, replyBytes] {
+              boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws(acceptor_.accept());
+              ws.accept();
+              socket_.store(ws.next_layer().native_handle());
+              boost::beast::error_code error;
+              for (std::uint64_t n = 0; !stopping_ && !error; ++n) {
+                  ws.write(boost::asio::buffer(Reply(n, replyBytes)), error);
+                  if (!error) written_.fetch_add(replyBytes);
+              }
+          }) {}
+    ~FloodingService() {
+        stopping_ = true;
+        // Unblocks a write that the client's flow control holds.
+        if (const int socket = socket_.load(); socket >= 0) ::shutdown(socket, SHUT_RDWR);
+        thread_.join();
+    }
+
+    // Reply `n`: its number, then filler up to the size.
+    static std::string Reply(std::uint64_t n, std::size_t bytes) {
+        std::string text = std::to_string(n);
+        text.resize(std::max(bytes, text.size() + 1), ' ');
+        return text;
+    }
+    static std::uint64_t NumberOf(const std::string& reply) { return std::stoull(reply); }
+
+    std::uint64_t BytesWritten() const { return written_.load(); }
+
+private:
+    boost::asio::io_context io_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> socket_{-1};
+    std::atomic<std::uint64_t> written_{0};
+    std::thread thread_;
+};
+
+// The replies a dispatch hands out now, taken under the lock as the receive loop would.
+std::vector<std::string> DispatchNow() {
+    std::vector<std::string> replies;
+    std::lock_guard lock(g_wsMutex);
+    g_ws->Dispatch([&](const std::string& reply) { replies.push_back(reply); });
+    return replies;
+}
+
+TEST_F(Connection, UnderAFloodEverySendReadsABoundedAmountAndRepliesStayInOrder) {
+    constexpr std::size_t kReplyBytes = 100;
+    FloodingService service(kReplyBytes);
+    ConnectToService();
+    ASSERT_NE(g_ws, nullptr);
+    // More than one send may read is waiting before the first send.
+    ASSERT_TRUE(Eventually([&] { return service.BytesWritten() >= kSendPollReadLimit + 16 * 1024; }));
+
+    // A message that was partly read by the poll before is completed by the next one.
+    const std::size_t mostPerSend = kSendPollReadLimit + kReplyBytes;
+    std::size_t total = 0;
+    std::size_t most = 0;
+    std::uint64_t next = 0;
+    for (int sends = 0; sends < 1'000'000 && total < 4 * mostPerSend; ++sends) {
+        SendRequest("play");
+        std::size_t bytes = 0;
+        for (const std::string& reply : DispatchNow()) {
+            ASSERT_EQ(FloodingService::NumberOf(reply), next++);
+            bytes += reply.size();
+        }
+        total += bytes;
+        most = std::max(most, bytes);
+    }
+    EXPECT_GE(total, 4 * mostPerSend) << "the service sent more than a few sends may read";
+    EXPECT_LE(most, mostPerSend);
+}
+
+TEST_F(Connection, UnderAFloodUndispatchedRepliesStopAtTheCapAndNoneIsLost) {
+    FloodingService service(16);
+    ConnectToService();
+    ASSERT_NE(g_ws, nullptr);
+    const auto poll = [] {
+        std::lock_guard lock(g_wsMutex);
+        g_ws->Poll(0);
+    };
+    // Polled without a dispatch until the service has sent far more than the cap.
+    ASSERT_TRUE(Eventually([&] {
+        poll();
+        return service.BytesWritten() >= (kMaxUndispatchedMessages + 1000) * 16;
+    }));
+    for (int i = 0; i < 100; ++i) poll();
+
+    const std::vector<std::string> held = DispatchNow();
+    ASSERT_EQ(held.size(), kMaxUndispatchedMessages);
+    for (std::size_t i = 0; i < held.size(); ++i) ASSERT_EQ(FloodingService::NumberOf(held[i]), i);
+    // Reading goes on where it stopped.
+    std::vector<std::string> after;
+    ASSERT_TRUE(Eventually([&] {
+        poll();
+        after = DispatchNow();
+        return !after.empty();
+    }));
+    EXPECT_EQ(FloodingService::NumberOf(after.front()), kMaxUndispatchedMessages);
+}
+
+std::size_t ThreadsOfThisProcess() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(std::filesystem::begin(tasks), std::filesystem::end(tasks)));
+}
+
+TEST_F(Connection, TheConnectionStartsNoThreadOfItsOwn) {
+    TestService service;
+    const std::size_t before = ThreadsOfThisProcess();
+    ASSERT_TRUE(ConnectedTo(service));
+    SendRequest("sent");
+    ASSERT_TRUE(service.WaitForReceived(1));
+    EXPECT_EQ(ThreadsOfThisProcess(), before);
 }
 
 }  // namespace

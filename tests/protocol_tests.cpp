@@ -28,6 +28,22 @@ TEST(RequestEnvelope, IsCompactWithItsKeysInOrder) {
     EXPECT_EQ(request.dump(), R"({"Body":"NjExNjYwO0JvZHlEYW1hZ2U=","Method":"play_effect_by_uuid","ReqId":"12"})");
 }
 
+// The senders' text is the library's own, also for values the senders never give.
+TEST(RequestEnvelope, TheSendersTextIsWhatTheLibraryWrites) {
+    const std::vector<RequestMessage> requests = {
+        {"play_effect_by_content", std::string(4000, 'Q') + "+/+/==", "2147483647"},
+        {"register_app", "", "0"},
+        {"with \"quotes\" and \\", "line\nfeed\ttab\x01", "7"},
+        {"caf\xC3\xA9", "\x7F", "1"},
+    };
+    for (const RequestMessage& request : requests) {
+        SCOPED_TRACE(request.Method);
+        EXPECT_EQ(RequestText(request), json(request).dump());
+    }
+    // Text that is not UTF-8 fails as the library fails on it.
+    EXPECT_THROW(RequestText(RequestMessage{"m", "\xFF", "1"}), json::type_error);
+}
+
 TEST(ReplyEnvelope, ReadsMethodResultAndAnOptionalId) {
     const auto withId = json::parse(R"({"ReqId":"3","Result":"r","Method":"m","Other":1})").get<ResponseMessage>();
     EXPECT_EQ(withId.Method, "m");

@@ -100,6 +100,21 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
   fi
 fi
 
+# The Wine user's documents folder is a link to the machine user's own, where every run
+# on the machine would write the same log: each run gets a folder of its own.
+wine_user=${USER:-$(id -un)}
+wine_documents=$WINEPREFIX/drive_c/users/$wine_user/Documents
+run_documents=$out/documents
+rm -rf "$run_documents"
+mkdir -p "$run_documents" "$(dirname "$wine_documents")"
+if [[ -L $wine_documents || -f $wine_documents ]]; then
+  rm -f "$wine_documents"
+elif [[ -d $wine_documents ]]; then
+  rm -rf "$wine_documents"
+fi
+ln -s "$run_documents" "$wine_documents"
+plugin_log="$run_documents/My Games/Fallout4VR/F4SE/F4VR_Quiverna.log"
+
 # --- the haptics service ----------------------------------------------------------------
 host_args=()
 emulator=
@@ -152,6 +167,12 @@ if [[ $host_rc -eq 124 ]]; then
   timeout 10 "$wineserver" -k
 fi
 
+if [[ -f $plugin_log ]]; then
+  pass "the DLL's log is in this run's own documents folder ($run_documents)"
+else
+  fail "no log at $plugin_log"
+fi
+
 if [[ -n $emulator ]]; then
   # The emulator prints one "request <method> #<id> <body>" line per request; the DLL
   # must have reached it over Winsock, registration first, then the three lookups.
@@ -176,6 +197,45 @@ if [[ -n $emulator ]]; then
   else
     pass "haptics_emulator reported no faults"
   fi
+fi
+
+# --- ending the process at many moments around the first replies ------------------------
+# The plugin's threads are never stopped: the process ends while they are inside the
+# connection. Each exit, from before the first reply to well after it, with a service
+# that floods replies, must end promptly. The test host's own stand-in serves these runs.
+if [[ -n $emulator_pid ]] && kill -0 "$emulator_pid" 2>/dev/null; then
+  kill "$emulator_pid" 2>/dev/null
+  wait "$emulator_pid" 2>/dev/null
+fi
+emulator_pid=
+slow_limit=${QUIVERNA_EXIT_LIMIT_SECONDS:-10}
+exits_ok=0
+exits_bad=0
+for delay in $(seq 0 100 2400); do
+  log=$out/exit_$delay.log
+  begin=$(date +%s%N)
+  timeout 60 "$wine" "$host" --exit-after "$delay" --flood >"$log" 2>&1
+  rc=$?
+  took_ms=$(( ($(date +%s%N) - begin) / 1000000 ))
+  ending_ms=$(( took_ms - delay ))
+  if [[ $rc -eq 124 ]]; then
+    timeout 10 "$wineserver" -k
+    fail "process ended $delay ms after the start message did not end within 60 s (see $log)"
+    exits_bad=$((exits_bad + 1))
+  elif [[ $rc -ne 0 ]] || grep -q '^FAIL: ' "$log"; then
+    cat "$log"
+    fail "process ended $delay ms after the start message: exit status $rc"
+    exits_bad=$((exits_bad + 1))
+  elif (( ending_ms > slow_limit * 1000 )); then
+    fail "process ended $delay ms after the start message took $took_ms ms in all"
+    exits_bad=$((exits_bad + 1))
+  else
+    exits_ok=$((exits_ok + 1))
+  fi
+  echo "exit after $delay ms: status $rc, $took_ms ms in all"
+done
+if [[ $exits_bad -eq 0 ]]; then
+  pass "all $exits_ok processes ended promptly, from 0 to 2400 ms after the start message, under a flood of replies"
 fi
 
 finish

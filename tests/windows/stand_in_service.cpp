@@ -126,6 +126,8 @@ struct Client {
     bool upgraded = false;
     std::string buffer;
     std::string fragments;
+    bool flooding = false;
+    std::uint64_t floodReplies = 0;
 };
 
 }  // namespace
@@ -222,6 +224,18 @@ void StandInService::Run() {
         FD_SET(listener, &readable);
         for (const Client& client : clients) FD_SET(client.socket, &readable);
         timeval wait{0, 50 * 1000};
+        if (flood_) {
+            for (Client& client : clients) {
+                if (client.socket == INVALID_SOCKET || !client.flooding) continue;
+                for (int i = 0; i < 64; ++i) {
+                    const nlohmann::json reply = {{"Method", "play_effect_by_uuid"},
+                                                  {"Result", "ok"},
+                                                  {"ReqId", std::to_string(client.floodReplies++)}};
+                    SendAll(client.socket, ServerFrame(0x1, reply.dump()));
+                }
+            }
+            wait.tv_usec = 0;
+        }
         if (::select(0, &readable, nullptr, nullptr, &wait) <= 0) continue;
 
         if (FD_ISSET(listener, &readable)) {
@@ -327,6 +341,7 @@ void StandInService::Run() {
                                                   {"Result", "ok"},
                                                   {"ReqId", request.value("ReqId", std::string())}};
                     SendAll(client.socket, ServerFrame(0x1, reply.dump()));
+                    client.flooding = flood_;
                     std::lock_guard lock(mutex_);
                     if (!registrationAnswered_) {
                         registrationAnswered_ = true;

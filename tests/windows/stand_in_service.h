@@ -30,6 +30,10 @@ public:
     bool Start(std::uint16_t port, std::string& error);
     void Stop();
 
+    // From the registration's answer on, sends small replies without pause, as a service
+    // gone wrong might. Set before Start.
+    void FloodAfterRegistration() { flood_ = true; }
+
     std::vector<Received> Messages() const;
     int ConnectionsAccepted() const { return connections_.load(); }
     int HandshakesCompleted() const { return handshakes_.load(); }
@@ -43,6 +47,7 @@ private:
     std::uintptr_t listener_ = ~std::uintptr_t{0};
     std::thread thread_;
     std::atomic<bool> stop_{false};
+    bool flood_ = false;
     std::atomic<int> connections_{0};
     std::atomic<int> handshakes_{0};
     mutable std::mutex mutex_;

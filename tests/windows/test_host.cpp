@@ -3,9 +3,13 @@
 // wrong offset there shows up here), reads the log the DLL writes, and, with the start
 // message, watches the DLL talk to a haptics service over a real Winsock connection.
 //
-// Usage: quiverna_windows_test_host [--dll PATH] [--external-service]
+// Usage: quiverna_windows_test_host [--dll PATH] [--external-service] [--exit-after MS [--flood]]
 //   --external-service  the service on 127.0.0.1:18233 is someone else's (the Linux
 //                       emulator); only what the DLL logs is checked here.
+//   --exit-after MS     only starts the DLL against the service and ends the process MS
+//                       milliseconds after the start message, its threads still running,
+//                       as a game that is quit does; --flood makes the stand-in service
+//                       send replies without pause once it has answered the registration.
 // Prints one PASS/FAIL line per check and "test host: N passed, M failed" at the end;
 // the exit code is 0 only when nothing failed.
 
@@ -570,6 +574,39 @@ void SinkSlotLayout() {
     }
 }
 
+// The DLL started and the process ended a while later, with the DLL still loaded and its
+// threads inside whatever they were doing; the caller bounds how long the end takes.
+void StartThenExit(const std::wstring& dll, bool externalService, int exitAfterMs, bool flood) {
+    const std::string scenario = "exit after " + std::to_string(exitAfterMs) + " ms";
+    LoadedPlugin plugin;
+    if (!LoadPlugin(dll, plugin, scenario)) return;
+    const HostInterface f4se(kSupportedRuntime, 0);
+    PluginInfoRecord info;
+    Check(plugin.query(f4se.bytes, info.bytes), scenario + ": F4SEPlugin_Query accepts");
+    std::memset(g_messaging, 0xCD, sizeof g_messaging);
+    Put<bool (*)(std::uint32_t, const char*, Listener)>(g_messaging, 0x08, HostRegisterListener);
+    Check(plugin.load(f4se.bytes) && g_listener != nullptr, scenario + ": F4SEPlugin_Load registers a listener");
+    if (g_listener == nullptr) return;
+    if (!externalService) {
+        // Never stopped: the process ends with it, as with the DLL's own threads.
+        auto* service = new StandInService;
+        if (flood) service->FloodAfterRegistration();
+        std::string error;
+        bool listening = service->Start(kServicePort, error);
+        for (int attempt = 0; !listening && attempt < 80; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            listening = service->Start(kServicePort, error);
+        }
+        Check(listening, scenario + ": stand-in service listens on 127.0.0.1:18233", error);
+        if (!listening) return;
+    }
+    MessageRecord start(9);
+    const auto started = Clock::now();
+    g_listener(start.bytes);
+    ExpectLine(ReadLog(), scenario, "is connected");
+    std::this_thread::sleep_until(started + std::chrono::milliseconds(exitAfterMs));
+}
+
 }  // namespace
 
 // Counts frees so that the deleting destructor's flag can be seen.
@@ -592,6 +629,8 @@ void* operator new(std::size_t size) {
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     bool externalService = false;
+    bool flood = false;
+    int exitAfterMs = -1;
     std::wstring dll;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -599,8 +638,12 @@ int main(int argc, char** argv) {
             externalService = true;
         } else if (arg == "--dll" && i + 1 < argc) {
             dll = Widen(argv[++i]);
+        } else if (arg == "--exit-after" && i + 1 < argc) {
+            exitAfterMs = std::atoi(argv[++i]);
+        } else if (arg == "--flood") {
+            flood = true;
         } else {
-            std::printf("usage: %s [--dll PATH] [--external-service]\n", argv[0]);
+            std::printf("usage: %s [--dll PATH] [--external-service] [--exit-after MS [--flood]]\n", argv[0]);
             return 2;
         }
     }
@@ -619,6 +662,14 @@ int main(int argc, char** argv) {
     std::printf("note: DLL %s, log %s\n", Narrow(dll).c_str(), Narrow(g_logPath).c_str());
 
     if (!MapGameImage()) return 1;
+
+    if (exitAfterMs >= 0) {
+        StartThenExit(dll, externalService, exitAfterMs, flood);
+        std::printf("test host: %d passed, %d failed; ending the process\n", g_passed, g_failed);
+        std::fflush(stdout);
+        std::exit(g_failed == 0 ? 0 : 1);
+    }
+
     SinkSlotLayout();
     RefusedQuery(dll, "editor", kSupportedRuntime, 1, "loaded in editor, marking as incompatible",
                  "unsupported runtime version 01020481");
