@@ -4,4 +4,7 @@ set(QUIVERNA_GAME_SOURCES
   game/keywords.cpp
   game/menu_state.cpp
   game/menu_sink.cpp
-  game/vats_heartbeat.cpp)
+  game/vats_heartbeat.cpp
+  game/input_handler.cpp
+  game/reload_effect.cpp
+  game/consumable_classification.cpp)

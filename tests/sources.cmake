@@ -19,3 +19,6 @@ gtest_discover_tests(module_loading_tests DISCOVERY_MODE PRE_TEST PROPERTIES LAB
 quiverna_test(keyword_tests SOURCES keyword_tests.cpp)
 quiverna_test(effect_line_tests SOURCES effect_line_tests.cpp)
 quiverna_test(menu_tests SOURCES menu_tests.cpp CONCURRENCY)
+quiverna_test(input_handler_tests SOURCES input_handler_tests.cpp)
+quiverna_test(consumable_tests SOURCES consumable_tests.cpp)
+quiverna_test(reload_effect_tests SOURCES reload_effect_tests.cpp CONCURRENCY)
