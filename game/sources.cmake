@@ -1,5 +1,8 @@
 # The game-event side: classification, hit direction, menus, sinks and monitors.
 set(QUIVERNA_GAME_SOURCES
+  game/actor_values.cpp
+  game/creature_classification.cpp
+  game/damage_classification.cpp
   game/effect_line.cpp
   game/keywords.cpp
   game/menu_state.cpp
@@ -7,4 +10,5 @@ set(QUIVERNA_GAME_SOURCES
   game/vats_heartbeat.cpp
   game/input_handler.cpp
   game/reload_effect.cpp
-  game/consumable_classification.cpp)
+  game/consumable_classification.cpp
+  game/weapon_classification.cpp)

@@ -3,6 +3,7 @@
 #include <exception>
 #include <thread>
 
+#include "game/actor_values.h"
 #include "host/debug_log.h"
 #include "haptics/connection.h"
 #include "haptics/haptics_client.h"
@@ -39,6 +40,7 @@ void StartDetached(const PluginThread& thread) {
 void InitGameHaptics() {
     if (g_started.exchange(true)) return;
     InitHapticsClient();
+    InitActorValues();
     for (const PluginThread& thread : kThreads) StartDetached(thread);
     debug_log::Message("F4VR_Quiverna Start!!!");
 }
