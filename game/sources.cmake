@@ -1,14 +1,18 @@
 # The game-event side: classification, hit direction, menus, sinks and monitors.
 set(QUIVERNA_GAME_SOURCES
+  game/active_effects.cpp
   game/actor_values.cpp
   game/creature_classification.cpp
   game/damage_classification.cpp
   game/effect_line.cpp
+  game/hit_direction.cpp
   game/keywords.cpp
   game/menu_state.cpp
+  game/power_armor.cpp
   game/menu_sink.cpp
   game/vats_heartbeat.cpp
   game/input_handler.cpp
   game/reload_effect.cpp
   game/consumable_classification.cpp
+  game/random.cpp
   game/weapon_classification.cpp)

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "game/actor_values.h"
+#include "game/vats_heartbeat.h"
 #include "host/debug_log.h"
 #include "haptics/connection.h"
 #include "haptics/haptics_client.h"
@@ -23,6 +24,7 @@ struct PluginThread {
 
 // Started in this order; the receive loop comes last.
 constexpr PluginThread kThreads[] = {
+    {"VatsHeartbeatMonitor", VatsHeartbeatMonitor},
     {"ReceiveLoop", ReceiveLoop},
 };
 
