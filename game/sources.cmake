@@ -14,5 +14,11 @@ set(QUIVERNA_GAME_SOURCES
   game/input_handler.cpp
   game/reload_effect.cpp
   game/consumable_classification.cpp
+  game/player_weapon.cpp
+  game/weapon_fired_sink.cpp
+  game/reload_sink.cpp
+  game/equip_sink.cpp
+  game/container_sink.cpp
+  game/weapon_sink_registration.cpp
   game/random.cpp
   game/weapon_classification.cpp)

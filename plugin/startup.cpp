@@ -5,6 +5,7 @@
 
 #include "game/actor_values.h"
 #include "game/vats_heartbeat.h"
+#include "game/weapon_sink_registration.h"
 #include "host/debug_log.h"
 #include "haptics/connection.h"
 #include "haptics/haptics_client.h"
@@ -24,6 +25,7 @@ struct PluginThread {
 
 // Started in this order; the receive loop comes last.
 constexpr PluginThread kThreads[] = {
+    {"RegisterWeaponSinks", RegisterWeaponSinks},
     {"VatsHeartbeatMonitor", VatsHeartbeatMonitor},
     {"ReceiveLoop", ReceiveLoop},
 };

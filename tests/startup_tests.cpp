@@ -84,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The threads that start-up starts, all of which sleep on the clock, and how many of
 // them wait 5000 ms for a player who is not there yet.
-constexpr int kThreads = 2;
-constexpr long kWaitingForThePlayer = 1;
+constexpr int kThreads = 3;
+constexpr long kWaitingForThePlayer = 2;
 
 long SleepsOf(const std::vector<std::uint32_t>& sleeps, std::uint32_t milliseconds) {
     return std::count(sleeps.begin(), sleeps.end(), milliseconds);
