@@ -1,0 +1,98 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "game/reload_effect.h"
+#include "game/reload_sink.h"
+#include "host/item_event_sources.h"
+#include "sim/virtual_clock.h"
+#include "support/game_test.h"
+#include "support/plays.h"
+#include "support/weapon_scene.h"
+
+namespace {
+
+using namespace F4VR_Quiverna;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class ReloadSinkTest : public testing_support::GameTest {
+protected:
+    ReloadSinkTest() {
+        player = game.CreatePlayer(true);
+        host::RegisterEventSink(GetReloadEventSource(), &g_playerWeaponReloadEventHandler);
+        threadsBefore = testing_support::ThreadCount();
+    }
+
+    // The game tells its reload source's sinks that the player reloaded; then waits
+    // until the reload's thread, if the sink started one, has ended or holds the effect,
+    // so that `holding` threads hold it.
+    void Reload(int holding) {
+        EXPECT_THAT(game.ReloadSource().Dispatch(sim::MakeReloadEvent(game)), ElementsAre(0u));
+        ASSERT_TRUE(ThreadsSettle(holding));
+    }
+
+    // Waits until exactly `holding` reload threads are left beside the test's own, asleep.
+    bool ThreadsSettle(int holding) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (testing_support::ThreadCount() != threadsBefore + holding) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::yield();
+        }
+        return holding == 0 || clock.WaitForSleepers(holding);
+    }
+
+    std::vector<std::string> Played() const { return testing_support::PlayedEffects(Log()); }
+
+    sim::VirtualClock& clock = sim::VirtualClock::Install(sim::VirtualClock::Mode::Blocking);
+    void* player;
+    int threadsBefore;
+};
+
+TEST_F(ReloadSinkTest, ASecondReloadWithinTwoSecondsIsLostAndAThirdAfterThemPlays) {
+    testing_support::HoldWeapon(game, player, {testing_support::keyword::kPistol});
+    Reload(1);
+    EXPECT_THAT(Played(), ElementsAre("RightDownReload"));
+
+    ASSERT_TRUE(clock.RunFor(std::chrono::milliseconds(1999), 1));
+    Reload(1);  // its thread ends at once, the first still holds
+    EXPECT_THAT(Played(), ElementsAre("RightDownReload"));
+
+    ASSERT_TRUE(clock.RunFor(std::chrono::milliseconds(1), 0));
+    ASSERT_TRUE(ThreadsSettle(0));
+    Reload(1);
+    EXPECT_THAT(Played(), ElementsAre("RightDownReload", "RightDownReload"));
+    EXPECT_EQ(LogCount("Player reloaded weapon - Weapon Reload Effect"), 2);
+    ASSERT_TRUE(clock.RunFor(kReloadHold, 0));
+    ASSERT_TRUE(ThreadsSettle(0));
+}
+
+TEST_F(ReloadSinkTest, AWeaponWithoutAReloadEffectStartsNoThreadAndLeavesTheHoldAlone) {
+    testing_support::HoldWeapon(game, player, {testing_support::keyword::kMelee1H});
+    EXPECT_THAT(game.ReloadSource().Dispatch(sim::MakeReloadEvent(game)), ElementsAre(0u));
+    EXPECT_EQ(testing_support::ThreadCount(), threadsBefore);
+    EXPECT_FALSE(g_reloadBusy);
+    EXPECT_THAT(Log(), IsEmpty());
+
+    testing_support::HoldWeapon(game, player, {testing_support::keyword::kShotgun});
+    Reload(1);
+    EXPECT_THAT(Played(), ElementsAre("RightDownReload"));
+    ASSERT_TRUE(clock.RunFor(kReloadHold, 0));
+    ASSERT_TRUE(ThreadsSettle(0));
+}
+
+TEST_F(ReloadSinkTest, NoEventNoPlayerOrNoKnownWeaponPlaysNothing) {
+    EXPECT_THAT(game.ReloadSource().Dispatch(nullptr), ElementsAre(0u));
+    testing_support::HoldNothing(game, player);
+    Reload(0);
+    sim::SetWeaponType(sim::OwnInstance(testing_support::HoldWeapon(game, player, {})), 12);
+    Reload(0);
+    game.Image().Put(sim::offsets::kPlayerPointer, static_cast<void*>(nullptr));
+    Reload(0);
+    EXPECT_EQ(testing_support::ThreadCount(), threadsBefore);
+    EXPECT_THAT(Log(), IsEmpty());
+}
+
+}  // namespace
