@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "game/actor_values.h"
+#include "game/equip_sink.h"
+#include "game/reload_sink.h"
+#include "game/weapon_fired_sink.h"
+#include "game/weapon_sink_registration.h"
 #include "game/menu_state.h"
 #include "plugin/entry_points.h"
 #include "plugin/startup.h"
@@ -166,6 +170,21 @@ TEST_F(Startup, TheStartMessageAddsTheMenuSinkOnce) {
     host.SendMessage(9);
     EXPECT_EQ(ui.MenuSource().Count(), 1u);
     ASSERT_TRUE(clock.WaitForSleepers(kThreads));
+}
+
+TEST_F(Startup, TheStartMessageAddsTheEquipSinkOnceAndAThreadTheWeaponSinksOnceTheSourceIsInUse) {
+    game.CreatePlayer(true);
+    QueryAndLoad();
+    host.SendMessage(9);
+    host.SendMessage(9);
+    EXPECT_EQ(game.EquipSource().Sinks(), std::vector<void*>{&g_equipEventHandler});
+
+    ASSERT_TRUE(clock.WaitForSleepers(kThreads));
+    EXPECT_EQ(game.WeaponFiredSource().Count(), 0u) << "the game does not use the source yet";
+    game.WeaponFiredSource().AddGameSink();
+    ASSERT_TRUE(clock.RunFor(kWeaponSinkRetryWait, kThreads - 1));  // the registration thread has ended
+    EXPECT_EQ(game.WeaponFiredSource().Sinks().front(), static_cast<void*>(&g_weaponFiredEventHandler));
+    EXPECT_EQ(game.ReloadSource().Sinks(), std::vector<void*>{&g_playerWeaponReloadEventHandler});
 }
 
 TEST_F(Startup, TheHeartbeatThreadBeatsWhileVatsIsOpen) {
