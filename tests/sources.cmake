@@ -34,3 +34,4 @@ quiverna_test(weapon_fired_sink_tests SOURCES weapon_fired_sink_tests.cpp LIBS q
 quiverna_test(reload_sink_tests SOURCES reload_sink_tests.cpp CONCURRENCY)
 quiverna_test(equip_sink_tests SOURCES equip_sink_tests.cpp)
 quiverna_test(container_sink_tests SOURCES container_sink_tests.cpp)
+quiverna_test(bad_input_tests SOURCES bad_input_tests.cpp)
