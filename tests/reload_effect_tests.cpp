@@ -9,6 +9,7 @@
 
 #include "game/reload_effect.h"
 #include "sim/virtual_clock.h"
+#include "support/eventually.h"
 #include "support/game_test.h"
 #include "support/plays.h"
 
@@ -22,16 +23,6 @@ constexpr const char* kReloadLine = "Player reloaded weapon - Weapon Reload Effe
 class ReloadEffect : public testing_support::GameTest {
 protected:
     std::vector<std::string> Played() const { return testing_support::PlayedEffects(Log()); }
-
-    template <class Done>
-    static bool Eventually(Done done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::yield();
-        }
-        return true;
-    }
 
     // The reload threads sleep on this clock, so each hold lasts as long as the test says.
     sim::VirtualClock& clock = sim::VirtualClock::Install(sim::VirtualClock::Mode::Blocking);
@@ -77,7 +68,7 @@ TEST_F(ReloadEffect, OfManyReloadsStartedTogetherExactlyOnePlays) {
         // Every reload but the one holding the effect ends at once; only then may the hold
         // end, or a late thread would find it over and rightly play.
         ASSERT_TRUE(clock.WaitForSleepers(1));
-        ASSERT_TRUE(Eventually([&] { return returned == kThreads - 1; }));
+        ASSERT_TRUE(testing_support::Eventually([&] { return returned == kThreads - 1; }));
         ASSERT_TRUE(clock.RunFor(kReloadHold, 0));
         for (std::thread& reload : reloads) reload.join();
         ASSERT_EQ(LogCount(kReloadLine), round);

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "game/reload_effect.h"
 #include "game/reload_sink.h"
 #include "host/item_event_sources.h"
 #include "sim/virtual_clock.h"
+#include "support/eventually.h"
 #include "support/game_test.h"
 #include "support/plays.h"
 #include "support/weapon_scene.h"
@@ -36,12 +36,8 @@ protected:
 
     // Waits until exactly `holding` reload threads are left beside the test's own, asleep.
     bool ThreadsSettle(int holding) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (testing_support::ThreadCount() != threadsBefore + holding) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::yield();
-        }
-        return holding == 0 || clock.WaitForSleepers(holding);
+        return testing_support::Eventually([&] { return testing_support::ThreadCount() == threadsBefore + holding; }) &&
+               (holding == 0 || clock.WaitForSleepers(holding));
     }
 
     std::vector<std::string> Played() const { return testing_support::PlayedEffects(Log()); }

@@ -19,6 +19,7 @@
 #include "sim/host/sim_host.h"
 #include "sim/service/haptics_emulator.h"
 #include "sim/virtual_clock.h"
+#include "support/eventually.h"
 #include "support/log_file.h"
 #include "support/plugin_host.h"
 #include "support/plays.h"
@@ -182,7 +183,9 @@ TEST_F(Startup, TheStartMessageAddsTheEquipSinkOnceAndAThreadTheWeaponSinksOnceT
     ASSERT_TRUE(clock.WaitForSleepers(kThreads));
     EXPECT_EQ(game.WeaponFiredSource().Count(), 0u) << "the game does not use the source yet";
     game.WeaponFiredSource().AddGameSink();
-    ASSERT_TRUE(clock.RunFor(kWeaponSinkRetryWait, kThreads - 1));  // the registration thread has ended
+    ASSERT_TRUE(clock.RunFor(kWeaponSinkRetryWait, kThreads - 1));
+    // The registration thread is woken by now; it adds both sinks and ends.
+    ASSERT_TRUE(testing_support::Eventually([&] { return game.ReloadSource().Count() == 1; }));
     EXPECT_EQ(game.WeaponFiredSource().Sinks().front(), static_cast<void*>(&g_weaponFiredEventHandler));
     EXPECT_EQ(game.ReloadSource().Sinks(), std::vector<void*>{&g_playerWeaponReloadEventHandler});
 }
