@@ -12,6 +12,7 @@
 #include "haptics/effect_cache.h"
 #include "haptics/haptics_client.h"
 #include "plugin/entry_points.h"
+#include "sim/demo/weapon_scene.h"
 #include "sim/game/sim_game.h"
 #include "sim/host/sim_host.h"
 
@@ -66,7 +67,8 @@ constexpr const char* kPlainEffects[] = {"HeartBeat", "RightHandPistolShoot", "R
 
 int main() {
     sim::SimGame game;
-    game.CreatePlayer(true);
+    void* player = game.CreatePlayer(true);
+    demo::PrepareWeaponScene(game);
     sim::SimHost host;
 
     Say("the script extender loads the plugin");
@@ -91,6 +93,10 @@ int main() {
         Say(hit.what);
         PlayAngleEffect(hit.effect, hit.angle, hit.verticalOffset);
         Pause();
+    }
+    if (!demo::PlayWeaponScene(game, player, Say, Pause)) {
+        std::fprintf(stderr, "the plugin never added its weapon-fired and reload sinks\n");
+        return 1;
     }
     Say("the scene is over");
     // The game's process ends with the plugin's threads still running; Windows stops them
