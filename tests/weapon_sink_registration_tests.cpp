@@ -21,6 +21,9 @@ using testing::IsEmpty;
 
 class WeaponSinkRegistrationTest : public testing_support::GameTest {
 protected:
+    explicit WeaponSinkRegistrationTest(sim::VirtualClock::Mode mode = sim::VirtualClock::Mode::Recording)
+        : clock(sim::VirtualClock::Install(mode)) {}
+
     // The weapon-fired source is in use once the game has added a sink of its own.
     void GameUsesTheWeaponFiredSource() { game.WeaponFiredSource().AddGameSink(); }
 
@@ -42,8 +45,14 @@ protected:
         return std::count(sinks.begin(), sinks.end(), sink) == 1;
     }
 
-    sim::VirtualClock& clock = sim::VirtualClock::Install(sim::VirtualClock::Mode::Recording);
+    sim::VirtualClock& clock;
     WeaponSinkRegistration registration;
+};
+
+// The thread itself, its sleeps blocking until the test moves the clock on.
+class WeaponSinkThread : public WeaponSinkRegistrationTest {
+protected:
+    WeaponSinkThread() : WeaponSinkRegistrationTest(sim::VirtualClock::Mode::Blocking) {}
 };
 
 TEST_F(WeaponSinkRegistrationTest, WaitsFiveSecondsAtATimeForThePlayerAndItsThreeD) {
@@ -125,14 +134,13 @@ TEST_F(WeaponSinkRegistrationTest, AReloadSourceWithoutStorageEndsTheThreadAllTh
     EXPECT_THAT(clock.Sleeps(), IsEmpty());
 }
 
-TEST_F(WeaponSinkRegistrationTest, TheThreadEndsOnceBothSinksAreAdded) {
-    sim::VirtualClock& blocking = sim::VirtualClock::Install(sim::VirtualClock::Mode::Blocking);
+TEST_F(WeaponSinkThread, EndsOnceBothSinksAreAdded) {
     game.CreatePlayer(true);
     game.WeaponFiredSource().DropStorage();
     std::thread thread(RegisterWeaponSinks);
-    ASSERT_TRUE(blocking.WaitForSleepers(1));
+    ASSERT_TRUE(clock.WaitForSleepers(1));
     GameUsesTheWeaponFiredSource();
-    ASSERT_TRUE(blocking.RunFor(kWeaponSinkRetryWait, 0));
+    ASSERT_TRUE(clock.RunFor(kWeaponSinkRetryWait, 0));
     thread.join();
     EXPECT_TRUE(Holds(game.WeaponFiredSource(), &g_weaponFiredEventHandler));
     EXPECT_TRUE(Holds(game.ReloadSource(), &g_playerWeaponReloadEventHandler));
