@@ -1,14 +1,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "game/reload_effect.h"
 #include "game/reload_sink.h"
+#include "host/debug_log.h"
 #include "host/item_event_sources.h"
 #include "sim/virtual_clock.h"
 #include "support/eventually.h"
-#include "support/game_test.h"
+#include "support/log_file.h"
 #include "support/plays.h"
 #include "support/weapon_scene.h"
 
@@ -18,12 +23,32 @@ using namespace F4VR_Quiverna;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-class ReloadSinkTest : public testing_support::GameTest {
+// The detached reload threads read the game as they find it, with nothing to say when
+// they are done; like the real one, this game outlives them.
+sim::SimGame& LastingGame() {
+    static auto* game = new sim::SimGame;
+    return *game;
+}
+
+// The threads of the process before any reload: one started and ended first, so that a
+// thread the process starts along with its first (ThreadSanitizer's) is counted too.
+int ThreadsAtRest() {
+    std::thread([] {}).join();
+    return testing_support::ThreadCount();
+}
+
+class ReloadSinkTest : public testing::Test {
 protected:
     ReloadSinkTest() {
+        debug_log::OpenRelativeToDocuments("\\My Games\\Fallout4VR\\F4SE\\F4VR_Quiverna.log");
         player = game.CreatePlayer(true);
         host::RegisterEventSink(GetReloadEventSource(), &g_playerWeaponReloadEventHandler);
-        threadsBefore = testing_support::ThreadCount();
+    }
+
+    std::vector<std::string> Log() const { return testing_support::ReadLines(documents.PluginLog()); }
+    long LogCount(const std::string& line) const {
+        const auto lines = Log();
+        return std::count(lines.begin(), lines.end(), line);
     }
 
     // The game tells its reload source's sinks that the player reloaded; then waits
@@ -42,9 +67,11 @@ protected:
 
     std::vector<std::string> Played() const { return testing_support::PlayedEffects(Log()); }
 
+    testing_support::TempDocuments documents;
+    sim::SimGame& game = LastingGame();
     sim::VirtualClock& clock = sim::VirtualClock::Install(sim::VirtualClock::Mode::Blocking);
+    const int threadsBefore = ThreadsAtRest();
     void* player;
-    int threadsBefore;
 };
 
 TEST_F(ReloadSinkTest, ASecondReloadWithinTwoSecondsIsLostAndAThirdAfterThemPlays) {

@@ -11,6 +11,7 @@
 #include "game/weapon_fired_sink.h"
 #include "game/weapon_sink_registration.h"
 #include "game/menu_state.h"
+#include "host/debug_log.h"
 #include "plugin/entry_points.h"
 #include "plugin/startup.h"
 #include "sim/game/sim_game.h"
@@ -184,8 +185,13 @@ TEST_F(Startup, TheStartMessageAddsTheEquipSinkOnceAndAThreadTheWeaponSinksOnceT
     EXPECT_EQ(game.WeaponFiredSource().Count(), 0u) << "the game does not use the source yet";
     game.WeaponFiredSource().AddGameSink();
     ASSERT_TRUE(clock.RunFor(kWeaponSinkRetryWait, kThreads - 1));
-    // The registration thread is woken by now; it adds both sinks and ends.
-    ASSERT_TRUE(testing_support::Eventually([&] { return game.ReloadSource().Count() == 1; }));
+    // The registration thread is woken by now; it adds both sinks, logs its last line and
+    // ends. Taking the log's lock after that line orders all it did before what follows.
+    ASSERT_TRUE(testing_support::Eventually([&] {
+        const auto log = Log();
+        return std::find(log.begin(), log.end(), "PlayerWeaponReloadEvent sinks after count: 1") != log.end();
+    }));
+    debug_log::OpenPath();
     EXPECT_EQ(game.WeaponFiredSource().Sinks().front(), static_cast<void*>(&g_weaponFiredEventHandler));
     EXPECT_EQ(game.ReloadSource().Sinks(), std::vector<void*>{&g_playerWeaponReloadEventHandler});
 }
