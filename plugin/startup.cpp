@@ -4,6 +4,10 @@
 #include <thread>
 
 #include "game/actor_values.h"
+#include "game/jetpack_effects.h"
+#include "game/jetpack_power_armor_monitor.h"
+#include "game/power_armor_exit_monitor.h"
+#include "game/swim_monitor.h"
 #include "game/vats_heartbeat.h"
 #include "game/weapon_sink_registration.h"
 #include "host/debug_log.h"
@@ -25,7 +29,10 @@ struct PluginThread {
 
 // Started in this order; the receive loop comes last.
 constexpr PluginThread kThreads[] = {
+    {"JetpackPowerArmorMonitor", JetpackPowerArmorMonitor},
     {"RegisterWeaponSinks", RegisterWeaponSinks},
+    {"PowerArmorExitMonitor", PowerArmorExitMonitor},
+    {"SwimMonitor", SwimMonitor},
     {"VatsHeartbeatMonitor", VatsHeartbeatMonitor},
     {"ReceiveLoop", ReceiveLoop},
 };
@@ -45,6 +52,7 @@ void InitGameHaptics() {
     if (g_started.exchange(true)) return;
     InitHapticsClient();
     InitActorValues();
+    BuildJetpackEffectList();
     for (const PluginThread& thread : kThreads) StartDetached(thread);
     debug_log::Message("F4VR_Quiverna Start!!!");
 }

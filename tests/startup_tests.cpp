@@ -7,6 +7,7 @@
 
 #include "game/actor_values.h"
 #include "game/equip_sink.h"
+#include "game/jetpack_effects.h"
 #include "game/reload_sink.h"
 #include "game/weapon_fired_sink.h"
 #include "game/weapon_sink_registration.h"
@@ -17,6 +18,7 @@
 #include "sim/game/sim_game.h"
 #include "sim/game/sim_magic.h"
 #include "sim/game/sim_menus.h"
+#include "sim/game/sim_player.h"
 #include "sim/host/sim_host.h"
 #include "sim/service/haptics_emulator.h"
 #include "sim/virtual_clock.h"
@@ -90,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The threads that start-up starts, all of which sleep on the clock, and how many of
 // them wait 5000 ms for a player who is not there yet.
-constexpr int kThreads = 3;
-constexpr long kWaitingForThePlayer = 2;
+constexpr int kThreads = 6;
+constexpr long kWaitingForThePlayer = 5;
 
 long SleepsOf(const std::vector<std::uint32_t>& sleeps, std::uint32_t milliseconds) {
     return std::count(sleeps.begin(), sleeps.end(), milliseconds);
@@ -137,11 +139,15 @@ TEST_F(Startup, OtherMessagesDoNothing) {
 
 TEST_F(Startup, TheStartMessageStartsOnceWithoutAService) {
     void* health = sim::AddActorValue(game, 0x2D4);
+    void* jetpack = sim::AddMagicEffect(game, 0x1D4B4, 0, nullptr);
+    sim::SetJetpackMarker(jetpack, 48);
+    game.SetDataHandlerForms({sim::AddMagicEffect(game, 0x2000, 0, nullptr), jetpack});
     QueryAndLoad();
     EXPECT_EQ(g_actorValues.health, nullptr);
     host.SendMessage(9);
     EXPECT_TRUE(g_started);
     EXPECT_EQ(static_cast<const void*>(g_actorValues.health), health);
+    EXPECT_THAT(g_jetpackEffects, ElementsAre(jetpack));
     // No service: no "is connected", and the registration is dropped without a trace.
     EXPECT_THAT(Log(), ElementsAre("F4VR_Quiverna: 1.0.0", "F4SEVR Version: 16909442", "F4SE_Quiverna is loaded",
                                    "F4VR_Quiverna Start!!!", "Building Event Sinks...", "Building Event Sinks...Done."));
