@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/deleting_destructor.h"
 #include "host/game_records.h"
 #include "host/relocation.h"
 
@@ -66,12 +67,7 @@ protected:
 template <class Derived>
 class InputHandler : public PlayerInputHandler {
 public:
-    void* DeletingDestructor(std::uint32_t flags) final {
-        auto* self = static_cast<Derived*>(this);
-        self->~Derived();
-        if ((flags & 1U) != 0) ::operator delete(static_cast<void*>(self));
-        return self;
-    }
+    void* DeletingDestructor(std::uint32_t flags) final { return DestroyForGame(static_cast<Derived*>(this), flags); }
 };
 
 }  // namespace F4VR_Quiverna::host

@@ -8,6 +8,7 @@
 #include "game/power_armor.h"
 #include "host/item_event_sources.h"
 #include "support/game_test.h"
+#include "support/movement_scene.h"
 #include "support/plays.h"
 #include "support/weapon_scene.h"
 
@@ -35,8 +36,8 @@ protected:
 };
 
 TEST_F(EquipSinkTest, APowerArmourPieceOfEitherKeywordPlaysOnEveryEquipAndMarksThePlayerInIt) {
-    sim::AddArmor(game, 0x000A0001, {0x1234, keyword::kPowerArmor});
-    sim::AddArmor(game, 0x000A0002, {keyword::kOtherPowerArmor});
+    sim::AddArmor(game, 0x000A0001, {0x1234, testing_support::kPowerArmorKeyword});
+    sim::AddArmor(game, 0x000A0002, {testing_support::kOtherPowerArmorKeyword});
     PutOn(0x000A0001);
     EXPECT_TRUE(g_inPowerArmor);
     EXPECT_TRUE(g_powerArmorKnown);
@@ -50,7 +51,7 @@ TEST_F(EquipSinkTest, APowerArmourPieceOfEitherKeywordPlaysOnEveryEquipAndMarksT
 }
 
 TEST_F(EquipSinkTest, TakingThingsOffAndOtherArmourPlayNothing) {
-    sim::AddArmor(game, 0x000A0001, {keyword::kPowerArmor});
+    sim::AddArmor(game, 0x000A0001, {testing_support::kPowerArmorKeyword});
     sim::AddArmor(game, 0x0001EED7, {0x6BE70});
     TakeOff(0x000A0001);
     EXPECT_THAT(Log(), IsEmpty());
@@ -75,7 +76,7 @@ TEST_F(EquipSinkTest, ConsumablesPlayDrinkingEatingOrHealing) {
 }
 
 TEST_F(EquipSinkTest, OthersAndAPlayerWithoutThreeDAreIgnoredWithoutALine) {
-    sim::AddArmor(game, 0x000A0001, {keyword::kPowerArmor});
+    sim::AddArmor(game, 0x000A0001, {testing_support::kPowerArmorKeyword});
     void* companion = sim::AddActor(game, 0x0001A4B2, nullptr);
     Raise(testing_support::EquipEvent(game, companion, 0x000A0001));
     Raise(testing_support::EquipEvent(game, nullptr, 0x000A0001));

@@ -29,11 +29,17 @@ constexpr std::uint32_t kNukaCola = 0x0004D6A0;
 constexpr std::uint32_t kIguanaBits = 0x0004D6A1;
 constexpr std::uint32_t kStimpak = 0x00023736;
 
-void Hold(sim::SimGame& game, void* player, std::uint32_t weapon) {
-    sim::Equip(game, player, kRightHandSlot, game.Lookup(weapon), nullptr);
-}
+struct Shot {
+    const char* what;
+    std::uint32_t weapon;  // 0: the weapon in hand is reloaded twice instead
+};
 
-void Fire(sim::SimGame& game, void* player) { game.WeaponFiredSource().Dispatch(sim::MakeWeaponFiredEvent(game, player)); }
+constexpr Shot kShots[] = {
+    {"the player fires a pistol", kPistol},
+    {"the player fires a shotgun", kShotgun},
+    {"two quick reloads: the second comes within two seconds of the first and is not felt", 0},
+    {"the player swings a machete", kMachete},
+};
 
 void PutOn(sim::SimGame& game, void* player, std::uint32_t item) {
     sim::EquipEventFields fields;
@@ -66,22 +72,17 @@ void PrepareWeaponScene(sim::SimGame& game) {
 bool PlayWeaponScene(sim::SimGame& game, void* player, void (*say)(const char*), void (*pause)()) {
     if (!WaitForWeaponSinks(game)) return false;
 
-    say("the player fires a pistol");
-    Hold(game, player, kPistol);
-    Fire(game, player);
-    pause();
-    say("the player fires a shotgun");
-    Hold(game, player, kShotgun);
-    Fire(game, player);
-    pause();
-    say("two quick reloads: the second comes within two seconds of the first and is not felt");
-    game.ReloadSource().Dispatch(sim::MakeReloadEvent(game));
-    game.ReloadSource().Dispatch(sim::MakeReloadEvent(game));
-    pause();
-    say("the player swings a machete");
-    Hold(game, player, kMachete);
-    Fire(game, player);
-    pause();
+    for (const Shot& shot : kShots) {
+        say(shot.what);
+        if (shot.weapon == 0) {
+            game.ReloadSource().Dispatch(sim::MakeReloadEvent(game));
+            game.ReloadSource().Dispatch(sim::MakeReloadEvent(game));
+        } else {
+            sim::Equip(game, player, kRightHandSlot, game.Lookup(shot.weapon), nullptr);
+            game.WeaponFiredSource().Dispatch(sim::MakeWeaponFiredEvent(game, player));
+        }
+        pause();
+    }
     say("the player steps into power armour");
     PutOn(game, player, kPowerArmorTorso);
     pause();
