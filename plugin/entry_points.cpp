@@ -16,7 +16,7 @@ void OnF4SEMessage(host::F4SEMessage* message) {
     InitGameHaptics();
     debug_log::Message("Building Event Sinks...");
     RegisterMenuOpenCloseHandler();
-    host::RegisterEventSink(GetEquipEventSource(), &g_equipEventHandler);
+    if (auto* equipSource = GetEquipEventSource()) host::RegisterEventSink(equipSource, &g_equipEventHandler);
     debug_log::Message("Building Event Sinks...Done.");
 }
 
