@@ -3,4 +3,5 @@ set(QUIVERNA_HOST_SOURCES
   host/sleep.cpp
   host/host_services.cpp
   host/event_source.cpp
-  host/hit_event.cpp)
+  host/hit_event.cpp
+  host/item_event_sources.cpp)

@@ -1,9 +1,11 @@
 #include "plugin/entry_points.h"
 
+#include "game/equip_sink.h"
 #include "game/hit_sink.h"
 #include "game/menu_sink.h"
 #include "host/debug_log.h"
 #include "host/hit_event.h"
+#include "host/item_event_sources.h"
 #include "plugin/startup.h"
 
 namespace F4VR_Quiverna {
@@ -18,6 +20,7 @@ void OnF4SEMessage(host::F4SEMessage* message) {
     RegisterMenuOpenCloseHandler();
     // A source refuses a sink it already holds, so a repeated message adds nothing twice.
     if (auto* hitSource = GetHitEventSource()) host::RegisterEventSink(hitSource, &g_hitEventHandler);
+    if (auto* equipSource = GetEquipEventSource()) host::RegisterEventSink(equipSource, &g_equipEventHandler);
     debug_log::Message("Building Event Sinks...Done.");
 }
 

@@ -9,6 +9,7 @@
 #include "game/power_armor_exit_monitor.h"
 #include "game/swim_monitor.h"
 #include "game/vats_heartbeat.h"
+#include "game/weapon_sink_registration.h"
 #include "host/debug_log.h"
 #include "haptics/connection.h"
 #include "haptics/haptics_client.h"
@@ -29,6 +30,7 @@ struct PluginThread {
 // Started in this order; the receive loop comes last.
 constexpr PluginThread kThreads[] = {
     {"JetpackPowerArmorMonitor", JetpackPowerArmorMonitor},
+    {"RegisterWeaponSinks", RegisterWeaponSinks},
     {"PowerArmorExitMonitor", PowerArmorExitMonitor},
     {"SwimMonitor", SwimMonitor},
     {"VatsHeartbeatMonitor", VatsHeartbeatMonitor},

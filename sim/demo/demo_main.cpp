@@ -1,6 +1,7 @@
 // The demo: the plugin loaded into the simulated game as the script extender loads it,
 // started by the extender's message, then taken through a scene of hits from around the
-// player, each reported through the game's hit source, and one of the player's movement.
+// player, each reported through the game's hit source, one of the player's movement and
+// one of the player's own shots, reloads, swing, power armour and consumables.
 // The plugin's threads sleep on a virtual clock that the scenes move on, so that seconds
 // of game time pass in moments. The emulated service (a process of its own) shows what it
 // is asked to play.
@@ -14,6 +15,7 @@
 #include "sim/demo/hit_scene.h"
 #include "sim/demo/movement_scene.h"
 #include "sim/demo/narration.h"
+#include "sim/demo/weapon_scene.h"
 #include "sim/game/sim_game.h"
 #include "sim/game/sim_hit_scene.h"
 #include "sim/game/sim_menus.h"
@@ -51,6 +53,7 @@ int main() {
     sim::HitScene scene(game);  // the player, and the game's actor values for start-up to find
     sim::SimUI ui(game);
     demo::PrepareMovementScene(game);
+    demo::PrepareWeaponScene(game);
     sim::SimHost host;
 
     demo::Say("the script extender loads the plugin");
@@ -68,6 +71,10 @@ int main() {
 
     demo::PlayHitScene(scene);
     demo::PlayMovementScene(game, ui, clock, scene.Player());
+    if (!demo::PlayWeaponScene(game, scene.Player())) {
+        std::fprintf(stderr, "the plugin never added its weapon-fired and reload sinks\n");
+        return 1;
+    }
 
     demo::Say("the scene is over");
     // The game's process ends with the plugin's threads still running; Windows stops them
