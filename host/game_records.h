@@ -46,11 +46,25 @@ struct LoadedData {
 };
 static_assert(offsetof(LoadedData, rootNode) == 0x08);
 
+// The actor's own values (health, limb conditions, ...), reached through its virtual
+// table; see host/actor_value_owner.h.
+struct ActorValueOwner {
+    const void* vtable;             // 0x00
+};
+
+struct TESObjectCELL;  // host/cell_records.h
+
 struct Actor {
     TESForm form;                   // 0x00
-    std::byte unread20[0xD0];
+    std::byte unread20[0x38];
+    ActorValueOwner actorValues;    // 0x58
+    std::byte unread60[0x58];
+    TESObjectCELL* parentCell;      // 0xB8
+    std::byte unreadC0[0x30];
     LoadedData* loadedData;         // 0xF0
 };
+static_assert(offsetof(Actor, actorValues) == 0x58);
+static_assert(offsetof(Actor, parentCell) == 0xB8);
 static_assert(offsetof(Actor, loadedData) == 0xF0);
 
 // An entry of the game's string pool. A string that the pool forwards carries the
@@ -85,7 +99,7 @@ struct TESDataHandler {
 static_assert(offsetof(TESDataHandler, forms) == 0x260);
 static_assert(offsetof(TESDataHandler, formCount) == 0x270);
 
-struct Sky;  // only ever passed on
+struct Sky;  // host/sky_records.h
 
 // The game's event source, whatever the event type: its lock, then its list of sinks.
 // The lock word holds the id of the thread that holds it (0 when free) and how often

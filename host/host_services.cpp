@@ -46,6 +46,8 @@ const char* GameStringText(const host::BSFixedString& string) {
 
 host::TESDataHandler* GetDataHandler() { return *GameObjectAt<host::TESDataHandler*>(image::kDataHandlerPointer); }
 
-host::Sky* GetSky() { return *GameObjectAt<host::Sky*>(image::kSkyPointer); }
+host::Sky** GetSkyHolder() { return GameObjectAt<host::Sky*>(image::kSkyPointer); }
+
+host::Sky* GetSky() { return *GetSkyHolder(); }
 
 }  // namespace F4VR_Quiverna

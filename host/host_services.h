@@ -27,6 +27,8 @@ std::uint8_t FormType(const host::TESForm* form);
 const char* GameStringText(const host::BSFixedString& string);
 
 host::TESDataHandler* GetDataHandler();
+// Where the game keeps its sky pointer; the sky itself may come and go.
+host::Sky** GetSkyHolder();
 host::Sky* GetSky();
 
 }  // namespace F4VR_Quiverna

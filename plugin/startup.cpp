@@ -1,9 +1,7 @@
 #include "plugin/startup.h"
 
-#include <exception>
-#include <thread>
-
 #include "host/debug_log.h"
+#include "host/detached_thread.h"
 #include "haptics/connection.h"
 #include "haptics/haptics_client.h"
 
@@ -25,21 +23,12 @@ constexpr PluginThread kThreads[] = {
     {"ReceiveLoop", ReceiveLoop},
 };
 
-void StartDetached(const PluginThread& thread) {
-    try {
-        std::thread(thread.body).detach();
-    } catch (const std::exception&) {
-        // The rest of the plugin still works without this one thread.
-        debug_log::Message("couldn't start thread %s", thread.name);
-    }
-}
-
 }  // namespace
 
 void InitGameHaptics() {
     if (g_started.exchange(true)) return;
     InitHapticsClient();
-    for (const PluginThread& thread : kThreads) StartDetached(thread);
+    for (const PluginThread& thread : kThreads) StartDetachedThread(thread.name, thread.body);
     debug_log::Message("F4VR_Quiverna Start!!!");
 }
 

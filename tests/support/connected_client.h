@@ -13,6 +13,7 @@
 #include "host/debug_log.h"
 #include "haptics/connection.h"
 #include "sim/virtual_clock.h"
+#include "support/eventually.h"
 #include "support/log_file.h"
 
 namespace testing_support {
@@ -32,16 +33,9 @@ protected:
         return std::count(lines.begin(), lines.end(), line);
     }
 
-    // Waits for `done`, which loopback traffic makes true in real time; false if it did
-    // not happen in time (generous: sanitizer builds are slow).
     template <class Done>
     static bool Eventually(Done done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::yield();
-        }
-        return true;
+        return testing_support::Eventually(done);
     }
 
     // Ticks the receive loop until `done`.
