@@ -1,3 +1,9 @@
 # The game-event side: classification, hit direction, menus, sinks and monitors.
 set(QUIVERNA_GAME_SOURCES
+  game/actor_values.cpp
+  game/creature_classification.cpp
+  game/damage_classification.cpp
+  game/effect_line.cpp
+  game/keywords.cpp
+  game/weapon_classification.cpp
   game/weather_monitor.cpp)

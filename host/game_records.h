@@ -7,6 +7,8 @@
 
 namespace F4VR_Quiverna::host {
 
+struct TESRace;
+
 struct TESForm {
     const void* vtable;             // 0x00
     std::byte unread08[0x0C];
@@ -18,6 +20,16 @@ struct TESForm {
 static_assert(offsetof(TESForm, formID) == 0x14);
 static_assert(offsetof(TESForm, formType) == 0x1A);
 static_assert(sizeof(TESForm) == 0x20);
+
+// Every form record begins with its form: the form of a record, null for none.
+template <class Record>
+const TESForm* AsForm(const Record* record) {
+    return record != nullptr ? &record->form : nullptr;
+}
+template <class Record>
+TESForm* AsForm(Record* record) {
+    return record != nullptr ? &record->form : nullptr;
+}
 
 struct NiPoint3 {
     float x;
@@ -54,6 +66,25 @@ struct ActorValueOwner {
 
 struct TESObjectCELL;  // host/cell_records.h
 
+// What an actor has on: one entry per body slot, each the item and that item's instance
+// data (of the item's own kind: a weapon's for a weapon).
+struct EquippedSlot {
+    TESForm* item;                  // 0x00
+    void* instanceData;             // 0x08
+    std::byte unread10[0x48];
+};
+static_assert(offsetof(EquippedSlot, item) == 0x00);
+static_assert(offsetof(EquippedSlot, instanceData) == 0x08);
+static_assert(sizeof(EquippedSlot) == 0x58);
+
+struct EquippedItems {
+    static constexpr std::size_t kSlotCount = 44;
+
+    std::byte unread00[0x10];
+    EquippedSlot slots[kSlotCount]; // 0x10
+};
+static_assert(offsetof(EquippedItems, slots) == 0x10);
+
 struct Actor {
     TESForm form;                   // 0x00
     std::byte unread20[0x38];
@@ -62,10 +93,16 @@ struct Actor {
     TESObjectCELL* parentCell;      // 0xB8
     std::byte unreadC0[0x30];
     LoadedData* loadedData;         // 0xF0
+    std::byte unreadF8[0x320];
+    TESRace* race;                  // 0x418
+    std::byte unread420[0x08];
+    EquippedItems* equippedItems;   // 0x428
 };
 static_assert(offsetof(Actor, actorValues) == 0x58);
 static_assert(offsetof(Actor, parentCell) == 0xB8);
 static_assert(offsetof(Actor, loadedData) == 0xF0);
+static_assert(offsetof(Actor, race) == 0x418);
+static_assert(offsetof(Actor, equippedItems) == 0x428);
 
 // An entry of the game's string pool. A string that the pool forwards carries the
 // forwarding flag and points at the entry that holds its text.

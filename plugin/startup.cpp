@@ -1,5 +1,6 @@
 #include "plugin/startup.h"
 
+#include "game/actor_values.h"
 #include "host/debug_log.h"
 #include "host/detached_thread.h"
 #include "haptics/connection.h"
@@ -28,6 +29,7 @@ constexpr PluginThread kThreads[] = {
 void InitGameHaptics() {
     if (g_started.exchange(true)) return;
     InitHapticsClient();
+    InitActorValues();
     for (const PluginThread& thread : kThreads) StartDetachedThread(thread.name, thread.body);
     debug_log::Message("F4VR_Quiverna Start!!!");
 }

@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "game/actor_values.h"
 #include "plugin/entry_points.h"
 #include "plugin/startup.h"
+#include "sim/game/sim_game.h"
+#include "sim/game/sim_magic.h"
 #include "sim/host/sim_host.h"
 #include "sim/service/haptics_emulator.h"
 #include "sim/virtual_clock.h"
@@ -85,6 +88,7 @@ protected:
 
     TempDocuments documents;
     sim::VirtualClock& clock = sim::VirtualClock::Install(sim::VirtualClock::Mode::Blocking);
+    sim::SimGame game;
     sim::SimHost host;
 };
 
@@ -113,9 +117,12 @@ TEST_F(Startup, OtherMessagesDoNothing) {
 }
 
 TEST_F(Startup, TheStartMessageStartsOnceWithoutAService) {
+    void* health = sim::AddActorValue(game, 0x2D4);
     QueryAndLoad();
+    EXPECT_EQ(g_actorValues.health, nullptr);
     host.SendMessage(9);
     EXPECT_TRUE(g_started);
+    EXPECT_EQ(static_cast<const void*>(g_actorValues.health), health);
     // No service: no "is connected", and the registration is dropped without a trace.
     EXPECT_THAT(Log(), ElementsAre("F4VR_Quiverna: 1.0.0", "F4SEVR Version: 16909442", "F4SE_Quiverna is loaded",
                                    "F4VR_Quiverna Start!!!", "Building Event Sinks...", "Building Event Sinks...Done."));

@@ -11,7 +11,7 @@
 #include "host/host_services.h"
 #include "sim/game/sim_outdoors.h"
 #include "sim/service/haptics_emulator.h"
-#include "support/game_test.h"
+#include "support/monitor_test.h"
 #include "support/thread_starts.h"
 
 namespace {
@@ -24,11 +24,11 @@ using sim::weather_classes::kSnowy;
 using testing::ElementsAre;
 using testing_support::ThreadStarts;
 
-class Weather : public testing_support::GameTest {
+class Weather : public testing_support::MonitorTest {
 protected:
     explicit Weather(sim::VirtualClock::Mode mode = sim::VirtualClock::Mode::Recording,
                      ThreadStarts::Run run = ThreadStarts::Run::Never)
-        : GameTest(mode), threads(ThreadStarts::Install(run)) {
+        : MonitorTest(mode), threads(ThreadStarts::Install(run)) {
         g_skyHolder = GetSkyHolder();
     }
 

@@ -136,7 +136,7 @@ void* SimGame::NewRecord(std::size_t size) {
 }
 
 void* SimGame::AddForm(std::uint32_t formId, std::uint8_t formType, std::set<std::uintptr_t> classes) {
-    void* form = NewRecord(0x400);
+    void* form = NewRecord(0x800);
     PutAt(form, kFormIdAt, formId);
     PutAt(form, kFormTypeAt, formType);
     formsById_[formId] = form;

@@ -34,8 +34,15 @@ namespace types {
 inline constexpr std::uintptr_t kForm = 0x36F1140;
 inline constexpr std::uintptr_t kReference = 0x36F1328;
 inline constexpr std::uintptr_t kActor = 0x36F2790;
+inline constexpr std::uintptr_t kSpell = 0x36F4DE0;
+inline constexpr std::uintptr_t kConsumable = 0x36F4E00;
+inline constexpr std::uintptr_t kExplosion = 0x36F50C8;
+inline constexpr std::uintptr_t kActorValueInfo = 0x36F5D60;
+inline constexpr std::uintptr_t kEnchantment = 0x36F5E68;
 inline constexpr std::uintptr_t kWeapon = 0x36FB988;
 inline constexpr std::uintptr_t kArmor = 0x36FC700;
+inline constexpr std::uintptr_t kFormType52 = 0x3708898;
+inline constexpr std::uintptr_t kAmmunition = 0x3709A48;
 }  // namespace types
 
 // An event source laid out as the game's: lock word at 0x00, sink storage at 0x08, its
@@ -98,9 +105,10 @@ public:
     void* Lookup(std::uint32_t formId) const;
     void* Cast(const void* object, const void* sourceType, const void* targetType) const;
 
-private:
+    // Zeroed memory that lives as long as the game.
     void* NewRecord(std::size_t size);
 
+private:
     SimImage image_;
     std::vector<std::unique_ptr<unsigned char[]>> records_;
     std::map<std::uint32_t, void*> formsById_;

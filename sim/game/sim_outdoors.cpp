@@ -16,16 +16,11 @@ constexpr std::size_t kWeatherRecordSize = 0xB00;
 }  // namespace
 
 SimOutdoors::SimOutdoors(SimGame& game) : game_(game), player_(game.Lookup(kPlayerFormId)) {
-    exterior_ = NewRecord(kCellRecordSize);
+    exterior_ = game.NewRecord(kCellRecordSize);
     PutAt(exterior_, kCellFlagsAt, std::uint16_t{0x0002});  // other flags do not make it an interior
-    interior_ = NewRecord(kCellRecordSize);
+    interior_ = game.NewRecord(kCellRecordSize);
     PutAt(interior_, kCellFlagsAt, static_cast<std::uint16_t>(kCellInterior | 0x0080));
     StandOutdoors();
-}
-
-void* SimOutdoors::NewRecord(std::size_t size) {
-    records_.push_back(std::make_unique<unsigned char[]>(size));
-    return records_.back().get();
 }
 
 void SimOutdoors::StandOutdoors() { PutAt(player_, kParentCellAt, exterior_); }
@@ -33,7 +28,7 @@ void SimOutdoors::StandIndoors() { PutAt(player_, kParentCellAt, interior_); }
 void SimOutdoors::LeaveAllCells() { PutAt(player_, kParentCellAt, static_cast<void*>(nullptr)); }
 
 void* SimOutdoors::MakeWeather(std::uint32_t formId, std::uint8_t classification) {
-    void* weather = NewRecord(kWeatherRecordSize);
+    void* weather = game_.NewRecord(kWeatherRecordSize);
     PutAt(weather, kFormIdAt, formId);
     PutAt(weather, kClassificationAt, classification);
     return weather;

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 #include "sim/game/sim_game.h"
 
@@ -42,13 +40,10 @@ public:
     void RainComingIn(float t);
 
 private:
-    void* NewRecord(std::size_t size);
-
     SimGame& game_;
     void* player_;
     void* exterior_;
     void* interior_;
-    std::vector<std::unique_ptr<unsigned char[]>> records_;
 };
 
 }  // namespace sim

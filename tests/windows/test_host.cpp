@@ -166,6 +166,45 @@ void UnloadPlugin(LoadedPlugin& plugin, const std::string& scenario) {
 }
 
 // ---------------------------------------------------------------------------------
+// The game's image. The DLL finds the game at the module base of the process, which
+// here is this executable; what it reaches at the game's image offsets lies past this
+// executable's own image, in memory the host reserves there: small jumps into the host
+// at function offsets, null at data offsets (no player, no data handler).
+
+constexpr std::uintptr_t kGameImageSize = 0x6000000;
+constexpr std::uintptr_t kLookupFormByID = 0x1598C0;
+
+std::atomic<int> g_formLookups{0};
+
+void* HostLookupFormByID(std::uint32_t) {
+    ++g_formLookups;
+    return nullptr;
+}
+
+void PutJump(unsigned char* at, const void* function) {
+    // movabs rax, function; jmp rax
+    unsigned char stub[12] = {0x48, 0xB8, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xE0};
+    const auto target = reinterpret_cast<std::uintptr_t>(function);
+    std::memcpy(stub + 2, &target, sizeof target);
+    std::memcpy(at, stub, sizeof stub);
+}
+
+bool MapGameImage() {
+    const auto base = reinterpret_cast<std::uintptr_t>(::GetModuleHandleW(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + static_cast<std::uintptr_t>(dos->e_lfanew));
+    const std::uintptr_t ownEnd = (nt->OptionalHeader.SizeOfImage + 0xFFFF) & ~std::uintptr_t{0xFFFF};
+    Check(ownEnd <= kLookupFormByID, "the host's own image ends before the game's first offset",
+          std::to_string(nt->OptionalHeader.SizeOfImage) + " bytes");
+    void* region = ::VirtualAlloc(reinterpret_cast<void*>(base + ownEnd), kGameImageSize - ownEnd, MEM_RESERVE | MEM_COMMIT,
+                                  PAGE_EXECUTE_READWRITE);
+    Check(region != nullptr, "the game's image is mapped past the host's", "error " + std::to_string(::GetLastError()));
+    if (region == nullptr || ownEnd > kLookupFormByID) return false;
+    PutJump(reinterpret_cast<unsigned char*>(base + kLookupFormByID), reinterpret_cast<const void*>(&HostLookupFormByID));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------
 // The DLL's log.
 
 std::wstring g_logPath;
@@ -360,6 +399,8 @@ void AcceptedStart(const std::wstring& dll, bool externalService) {
     const auto started = Clock::now();
     g_listener(start.bytes);
     const auto returned = Clock::now();
+    Check(g_formLookups.load() == 16, scenario + ": start-up looks up the 16 actor values in the game",
+          std::to_string(g_formLookups.load()) + " lookups");
     log = ReadLog();
     ExpectLine(log, scenario, "is connected");
     const int startLine = IndexOf(log, "F4VR_Quiverna Start!!!");
@@ -542,6 +583,7 @@ int main(int argc, char** argv) {
     g_logPath = std::wstring(documents) + L"\\My Games\\Fallout4VR\\F4SE\\F4VR_Quiverna.log";
     std::printf("note: DLL %s, log %s\n", Narrow(dll).c_str(), Narrow(g_logPath).c_str());
 
+    if (!MapGameImage()) return 1;
     SinkSlotLayout();
     RefusedQuery(dll, "editor", kSupportedRuntime, 1, "loaded in editor, marking as incompatible",
                  "unsupported runtime version 01020481");
