@@ -5,5 +5,8 @@ set(QUIVERNA_GAME_SOURCES
   game/damage_classification.cpp
   game/effect_line.cpp
   game/keywords.cpp
+  game/menu_state.cpp
+  game/menu_sink.cpp
+  game/vats_heartbeat.cpp
   game/weapon_classification.cpp
   game/weather_monitor.cpp)

@@ -40,7 +40,10 @@ std::uint8_t FormType(const host::TESForm* form) { return form->formType; }
 
 const char* GameStringText(const host::BSFixedString& string) {
     const host::StringPoolEntry* entry = string.entry;
-    while (entry != nullptr && (entry->flags & host::StringPoolEntry::kForwarded) != 0) entry = entry->target;
+    for (int followed = 0; entry != nullptr && (entry->flags & host::StringPoolEntry::kForwarded) != 0; ++followed) {
+        if (followed == kMaxStringForwardings) return nullptr;
+        entry = entry->target;
+    }
     return entry != nullptr ? entry->Text() : nullptr;
 }
 
@@ -49,5 +52,7 @@ host::TESDataHandler* GetDataHandler() { return *GameObjectAt<host::TESDataHandl
 host::Sky** GetSkyHolder() { return GameObjectAt<host::Sky*>(image::kSkyPointer); }
 
 host::Sky* GetSky() { return *GetSkyHolder(); }
+
+host::UI* GetUI() { return *GameObjectAt<host::UI*>(image::kUIPointer); }
 
 }  // namespace F4VR_Quiverna

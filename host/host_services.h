@@ -6,6 +6,7 @@
 
 #include "host/game_records.h"
 #include "host/image_offsets.h"
+#include "host/menu_records.h"
 
 namespace F4VR_Quiverna {
 
@@ -23,6 +24,10 @@ void* DynamicCast(const void* object, image::TypeDescriptor from, image::TypeDes
 std::uint32_t FormId(const host::TESForm* form);
 std::uint8_t FormType(const host::TESForm* form);
 
+// How far a game string's forwarding is followed. A chain in game memory may loop; one
+// that goes on past this has no text.
+inline constexpr int kMaxStringForwardings = 16;
+
 // The text of a game string, or null when it has none.
 const char* GameStringText(const host::BSFixedString& string);
 
@@ -30,5 +35,8 @@ host::TESDataHandler* GetDataHandler();
 // Where the game keeps its sky pointer; the sky itself may come and go.
 host::Sky** GetSkyHolder();
 host::Sky* GetSky();
+
+// The game's UI object, null until the game has made it.
+host::UI* GetUI();
 
 }  // namespace F4VR_Quiverna

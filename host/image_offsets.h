@@ -10,6 +10,7 @@ namespace F4VR_Quiverna::image {
 inline constexpr std::uintptr_t kPlayerPointer = 0x5B043F0;
 inline constexpr std::uintptr_t kDataHandlerPointer = 0x5930B50;
 inline constexpr std::uintptr_t kSkyPointer = 0x5A3D000;
+inline constexpr std::uintptr_t kUIPointer = 0x5932320;
 
 // Functions.
 inline constexpr std::uintptr_t kLookupFormByID = 0x1598C0;

@@ -93,6 +93,16 @@ TEST_F(HostLayer, GameStringsFollowForwardedEntriesToTheirText) {
     EXPECT_EQ(GameStringText(host::BSFixedString{nullptr}), nullptr);
 }
 
+TEST_F(HostLayer, AGameStringIsFollowedOnlySoFar) {
+    const auto text = [](const void* entry) {
+        return GameStringText(host::BSFixedString{static_cast<const host::StringPoolEntry*>(entry)});
+    };
+    EXPECT_STREQ(text(game.MakeString("Deep", kMaxStringForwardings)), "Deep");
+    EXPECT_EQ(text(game.MakeString("TooDeep", kMaxStringForwardings + 1)), nullptr);
+    // A chain that loops in game memory must not hold the thread that reads it.
+    for (int length : {1, 2, 5}) EXPECT_EQ(text(game.MakeLoopingString(length)), nullptr) << length;
+}
+
 TEST_F(HostLayer, ReadsTheDataHandlersFormsAndTheSky) {
     void* first = game.AddForm(0x1, 1, {});
     void* second = game.AddForm(0x2, 2, {});

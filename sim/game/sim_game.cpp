@@ -171,6 +171,17 @@ const void* SimGame::MakeString(const std::string& text, int forwardings) {
     return entry;
 }
 
+const void* SimGame::MakeLoopingString(int length) {
+    std::vector<void*> entries;
+    for (int i = 0; i < length; ++i) {
+        entries.push_back(NewRecord(kStringTextAt + 8));
+        PutAt(entries.back(), kStringFlagsAt, kStringForwarded);
+        std::memcpy(static_cast<unsigned char*>(entries.back()) + kStringTextAt, "loop", 5);
+    }
+    for (int i = 0; i < length; ++i) PutAt(entries[i], kStringTargetAt, entries[(i + 1) % length]);
+    return entries.front();
+}
+
 void SimGame::SetDataHandlerForms(const std::vector<void*>& forms) {
     void* dataHandler = GetAt<void*>(image_.At(offsets::kDataHandlerPointer), 0);
     auto** array = static_cast<void**>(NewRecord(sizeof(void*) * (forms.size() + 1)));

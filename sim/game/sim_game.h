@@ -91,6 +91,8 @@ public:
 
     // A string of the game's pool; `forwardings` entries forward to the one with the text.
     const void* MakeString(const std::string& text, int forwardings = 0);
+    // A string of `length` entries, each forwarding to the next and the last to the first.
+    const void* MakeLoopingString(int length);
 
     // The data handler's forms, in order.
     void SetDataHandlerForms(const std::vector<void*>& forms);
