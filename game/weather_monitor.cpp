@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "game/power_armor.h"
 #include "host/cell_records.h"
 #include "host/debug_log.h"
 #include "host/detached_thread.h"
@@ -50,6 +51,7 @@ bool CanSeeTheWeather() {
     if (!IsPlayerReady()) return false;
     const host::TESObjectCELL* cell = GetPlayer()->parentCell;
     if (cell == nullptr || (cell->flags & host::TESObjectCELL::kInterior) != 0) return false;
+    if (IsInPowerArmor()) return false;
     return Sky() != nullptr;
 }
 

@@ -45,10 +45,13 @@ struct NiMatrix3 {
 static_assert(sizeof(NiMatrix3) == 0x30);
 
 struct NiNode {
-    std::byte unread00[0x70];
+    std::byte unread00[0x28];
+    NiNode* linkedNode;             // 0x28: the node that LastChildNode goes on to
+    std::byte unread30[0x40];
     NiMatrix3 rotation;             // 0x70
     NiPoint3 position;              // 0xA0
 };
+static_assert(offsetof(NiNode, linkedNode) == 0x28);
 static_assert(offsetof(NiNode, rotation) == 0x70);
 static_assert(offsetof(NiNode, position) == 0xA0);
 
@@ -85,7 +88,21 @@ struct EquippedItems {
 };
 static_assert(offsetof(EquippedItems, slots) == 0x10);
 
+// The part of an actor that magic acts on. Its virtual operation 7 gives the list of
+// the effects active on the actor (host/active_effect_records.h), or null.
+struct MagicTarget {
+    static constexpr std::size_t kActiveEffectsSlot = 7;
+
+    const void* vtable;             // 0x00
+};
+
 struct Actor {
+    // Virtual operations of the player, by slot.
+    static constexpr std::size_t kSuppressesStepsSlot = 255;
+    // Bits of the words below.
+    static constexpr std::uint32_t kRunning = 0x100;
+    static constexpr std::uint32_t kSwimming = 0x40000;
+
     TESForm form;                   // 0x00
     std::byte unread20[0x38];
     ActorValueOwner actorValues;    // 0x58
@@ -93,7 +110,13 @@ struct Actor {
     TESObjectCELL* parentCell;      // 0xB8
     std::byte unreadC0[0x30];
     LoadedData* loadedData;         // 0xF0
-    std::byte unreadF8[0x320];
+    std::byte unreadF8[0x18];
+    MagicTarget magicTarget;        // 0x110
+    std::byte unread118[0x18];
+    std::uint32_t movementFlags;    // 0x130: kRunning
+    std::byte unread134[0x19C];
+    std::uint32_t stateFlags;       // 0x2D0: kSwimming
+    std::byte unread2D4[0x144];
     TESRace* race;                  // 0x418
     std::byte unread420[0x08];
     EquippedItems* equippedItems;   // 0x428
@@ -101,6 +124,9 @@ struct Actor {
 static_assert(offsetof(Actor, actorValues) == 0x58);
 static_assert(offsetof(Actor, parentCell) == 0xB8);
 static_assert(offsetof(Actor, loadedData) == 0xF0);
+static_assert(offsetof(Actor, magicTarget) == 0x110);
+static_assert(offsetof(Actor, movementFlags) == 0x130);
+static_assert(offsetof(Actor, stateFlags) == 0x2D0);
 static_assert(offsetof(Actor, race) == 0x418);
 static_assert(offsetof(Actor, equippedItems) == 0x428);
 

@@ -17,6 +17,8 @@ inline constexpr std::uintptr_t kLookupFormByID = 0x1598C0;
 inline constexpr std::uintptr_t kRuntimeDynamicCast = 0x2991602;
 inline constexpr std::uintptr_t kGetHitEventSource = 0x42CD70;
 inline constexpr std::uintptr_t kGetEquipEventSource = 0x42AF70;
+// Takes an actor, answers a bool; the jetpack test asks it of the player.
+inline constexpr std::uintptr_t kActorCondition = 0xDC3230;
 
 // Event sources: the weapon-fired source is an object in the image; the reload source
 // lies 0x10 bytes into the object that the pointer at its offset points to.

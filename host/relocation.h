@@ -23,6 +23,25 @@ Fn GameFunctionAt(std::uintptr_t imageOffset) {
     return reinterpret_cast<Fn>(GameAddress(imageOffset));
 }
 
+// A game function at a fixed image offset. Found from the module base at each call,
+// which on Windows never moves once the game runs.
+template <class Fn>
+struct GameFunction;
+
+template <class Result, class... Args>
+struct GameFunction<Result (*)(Args...)> {
+    std::uintptr_t imageOffset;
+
+    Result operator()(Args... args) const { return GameFunctionAt<Result (*)(Args...)>(imageOffset)(args...); }
+};
+
+// A field that the game may change while the plugin walks what it describes: read
+// afresh from memory every time it is asked for.
+template <class T>
+T ReadAfresh(const T& field) {
+    return *static_cast<const volatile T*>(&field);
+}
+
 // Calls slot `slot` of the object's virtual table with the object as first argument.
 // Good for results returned in a register; a result returned through memory would
 // take its hidden argument in a different place for member functions on Windows.

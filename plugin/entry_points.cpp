@@ -1,5 +1,6 @@
 #include "plugin/entry_points.h"
 
+#include "game/menu_sink.h"
 #include "host/debug_log.h"
 #include "plugin/startup.h"
 
@@ -12,6 +13,7 @@ void OnF4SEMessage(host::F4SEMessage* message) {
     if (message == nullptr || message->type != kStartMessageType) return;
     InitGameHaptics();
     debug_log::Message("Building Event Sinks...");
+    RegisterMenuOpenCloseHandler();
     debug_log::Message("Building Event Sinks...Done.");
 }
 

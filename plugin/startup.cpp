@@ -1,6 +1,7 @@
 #include "plugin/startup.h"
 
 #include "game/actor_values.h"
+#include "game/vats_heartbeat.h"
 #include "host/debug_log.h"
 #include "host/detached_thread.h"
 #include "haptics/connection.h"
@@ -21,6 +22,7 @@ struct PluginThread {
 
 // Started in this order; the receive loop comes last.
 constexpr PluginThread kThreads[] = {
+    {"VatsHeartbeatMonitor", VatsHeartbeatMonitor},
     {"ReceiveLoop", ReceiveLoop},
 };
 

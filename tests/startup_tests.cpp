@@ -1,19 +1,23 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "game/actor_values.h"
+#include "game/menu_state.h"
 #include "plugin/entry_points.h"
 #include "plugin/startup.h"
 #include "sim/game/sim_game.h"
 #include "sim/game/sim_magic.h"
+#include "sim/game/sim_menus.h"
 #include "sim/host/sim_host.h"
 #include "sim/service/haptics_emulator.h"
 #include "sim/virtual_clock.h"
 #include "support/log_file.h"
 #include "support/plugin_host.h"
+#include "support/plays.h"
 
 namespace {
 
@@ -78,6 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"F4VR_Quiverna: 1.0.0", "F4SEVR Version: 16777216", "loaded in editor, marking as incompatible"}}),
     [](const testing::TestParamInfo<QueryCase>& param) { return param.param.name; });
 
+// The threads that start-up starts, all of which sleep on the clock, and how many of
+// them wait 5000 ms for a player who is not there yet.
+constexpr int kThreads = 2;
+constexpr long kWaitingForThePlayer = 1;
+
+long SleepsOf(const std::vector<std::uint32_t>& sleeps, std::uint32_t milliseconds) {
+    return std::count(sleeps.begin(), sleeps.end(), milliseconds);
+}
+
 class Startup : public testing::Test {
 protected:
     void QueryAndLoad() {
@@ -127,9 +140,10 @@ TEST_F(Startup, TheStartMessageStartsOnceWithoutAService) {
     EXPECT_THAT(Log(), ElementsAre("F4VR_Quiverna: 1.0.0", "F4SEVR Version: 16909442", "F4SE_Quiverna is loaded",
                                    "F4VR_Quiverna Start!!!", "Building Event Sinks...", "Building Event Sinks...Done."));
     // The receive loop is running, on the 50 ms tick of a plugin without a connection.
-    ASSERT_TRUE(clock.RunFor(std::chrono::milliseconds(500), 1));
-    EXPECT_THAT(clock.Sleeps(), testing::Each(50u));
-    EXPECT_EQ(clock.Sleeps().size(), 11u);
+    ASSERT_TRUE(clock.RunFor(std::chrono::milliseconds(500), kThreads));
+    EXPECT_EQ(SleepsOf(clock.Sleeps(), 50), 11);
+    EXPECT_EQ(SleepsOf(clock.Sleeps(), 5000), kWaitingForThePlayer);
+    EXPECT_EQ(clock.Sleeps().size(), 11u + kWaitingForThePlayer);
 
     clock.ClearSleeps();
     host.SendMessage(9);
@@ -137,8 +151,34 @@ TEST_F(Startup, TheStartMessageStartsOnceWithoutAService) {
     EXPECT_THAT(std::vector<std::string>(log.end() - 2, log.end()),
                 ElementsAre("Building Event Sinks...", "Building Event Sinks...Done."));
     EXPECT_EQ(log.size(), 8u) << "a second start message starts nothing again";
-    ASSERT_TRUE(clock.RunFor(std::chrono::milliseconds(100), 1));
-    EXPECT_EQ(clock.Sleeps().size(), 2u) << "still just one receive loop";
+    ASSERT_TRUE(clock.RunFor(std::chrono::milliseconds(100), kThreads));
+    EXPECT_EQ(clock.Sleeps(), (std::vector<std::uint32_t>{50, 50})) << "still just one receive loop, no new thread";
+}
+
+TEST_F(Startup, TheStartMessageAddsTheMenuSinkOnce) {
+    sim::SimUI ui(game);
+    QueryAndLoad();
+    host.SendMessage(9);
+    ASSERT_EQ(ui.MenuSource().Count(), 1u);
+    ui.OpenMenu("PauseMenu");
+    EXPECT_TRUE(IsBlockingMenuOpen());
+
+    host.SendMessage(9);
+    EXPECT_EQ(ui.MenuSource().Count(), 1u);
+    ASSERT_TRUE(clock.WaitForSleepers(kThreads));
+}
+
+TEST_F(Startup, TheHeartbeatThreadBeatsWhileVatsIsOpen) {
+    sim::SimUI ui(game);
+    game.CreatePlayer(true);
+    QueryAndLoad();
+    host.SendMessage(9);
+    ui.OpenMenu("VATSMenu");
+    ASSERT_TRUE(clock.RunFor(std::chrono::milliseconds(4000), kThreads));
+    // The thread's first pass may come before VATS opens: three beats or four.
+    const auto played = testing_support::PlayedEffects(Log());
+    EXPECT_GE(played.size(), 3u);
+    EXPECT_THAT(played, testing::Each(std::string("HeartBeat")));
 }
 
 TEST_F(Startup, TheStartMessageRegistersAndTheReceiveLoopLooksUpOnItsThirtySecondTick) {
@@ -153,9 +193,9 @@ TEST_F(Startup, TheStartMessageRegistersAndTheReceiveLoopLooksUpOnItsThirtySecon
     ASSERT_TRUE(emulator.Service().Flush());
 
     // 31 ticks of 30 ms without a poll; the 32nd polls and answers the registration.
-    ASSERT_TRUE(clock.RunFor(std::chrono::milliseconds(31 * 30 - 1), 1));
+    ASSERT_TRUE(clock.RunFor(std::chrono::milliseconds(31 * 30 - 1), kThreads));
     EXPECT_TRUE(emulator.Lookups().empty());
-    ASSERT_TRUE(clock.RunFor(std::chrono::milliseconds(1), 1));
+    ASSERT_TRUE(clock.RunFor(std::chrono::milliseconds(1), kThreads));
     ASSERT_TRUE(emulator.WaitForLookups(3));
     EXPECT_THAT(emulator.Lookups(), ElementsAre("BodyDamage", "DefaultDamage", "PlayerBulletDamage"));
 }

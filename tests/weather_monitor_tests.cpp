@@ -6,9 +6,12 @@
 #include <limits>
 #include <thread>
 
+#include "game/power_armor.h"
 #include "game/weather_monitor.h"
 #include "haptics/haptics_client.h"
 #include "host/host_services.h"
+#include "sim/game/sim_actors.h"
+#include "sim/game/sim_forms.h"
 #include "sim/game/sim_outdoors.h"
 #include "sim/service/haptics_emulator.h"
 #include "support/monitor_test.h"
@@ -195,6 +198,11 @@ INSTANTIATE_TEST_SUITE_P(
                              }},
                     GateCase{"NoCell", [](sim::SimGame&, sim::SimOutdoors& outdoors) { outdoors.LeaveAllCells(); }},
                     GateCase{"Indoors", [](sim::SimGame&, sim::SimOutdoors& outdoors) { outdoors.StandIndoors(); }},
+                    GateCase{"InPowerArmor",
+                             [](sim::SimGame& game, sim::SimOutdoors&) {
+                                 void* frame = sim::AddArmor(game, 0x1D4FF, {0x4D8A1});
+                                 sim::Equip(game, game.Lookup(0x14), kBodySlot, frame, nullptr);
+                             }},
                     GateCase{"NoSky", [](sim::SimGame&, sim::SimOutdoors& outdoors) { outdoors.RemoveSky(); }}),
     [](const testing::TestParamInfo<GateCase>& param) { return param.param.name; });
 

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <thread>
 
+#include "sim/game/sim_player.h"
+
 namespace sim {
 namespace {
 
@@ -147,6 +149,7 @@ void* SimGame::AddForm(std::uint32_t formId, std::uint8_t formType, std::set<std
 void* SimGame::CreatePlayer(bool with3D) {
     player_ = AddForm(0x14, 62, {types::kForm, types::kReference, types::kActor});
     image_.Put(offsets::kPlayerPointer, player_);
+    InstallPlayerVirtuals(*this, player_);
     void* root = NewRecord(0x100);
     playerLoadedData_ = NewRecord(0x40);
     PutAt(playerLoadedData_, kRootNodeAt, root);
