@@ -5,6 +5,7 @@ set(QUIVERNA_GAME_SOURCES
   game/creature_classification.cpp
   game/damage_classification.cpp
   game/effect_line.cpp
+  game/health_monitor.cpp
   game/hit_direction.cpp
   game/keywords.cpp
   game/menu_state.cpp
@@ -12,5 +13,6 @@ set(QUIVERNA_GAME_SOURCES
   game/menu_sink.cpp
   game/vats_heartbeat.cpp
   game/random.cpp
+  game/survival_monitor.cpp
   game/weapon_classification.cpp
   game/weather_monitor.cpp)

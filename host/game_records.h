@@ -61,9 +61,13 @@ struct LoadedData {
 };
 static_assert(offsetof(LoadedData, rootNode) == 0x08);
 
-// The actor's own values (health, limb conditions, ...), reached through its virtual
-// table; see host/actor_value_owner.h.
+// The part of an actor that holds its actor values (health, limb conditions, ...). Its
+// virtual operations give, as a float, the current value and the maximum of the actor
+// value whose record is passed (host/actor_value_owner.h).
 struct ActorValueOwner {
+    static constexpr std::size_t kValueSlot = 1;
+    static constexpr std::size_t kMaximumSlot = 2;
+
     const void* vtable;             // 0x00
 };
 

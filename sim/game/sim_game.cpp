@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "sim/game/sim_actor_values.h"
 #include "sim/game/sim_player.h"
 
 namespace sim {
@@ -150,6 +151,7 @@ void* SimGame::CreatePlayer(bool with3D) {
     player_ = AddForm(0x14, 62, {types::kForm, types::kReference, types::kActor});
     image_.Put(offsets::kPlayerPointer, player_);
     InstallPlayerVirtuals(*this, player_);
+    InstallActorValueOwner(*this, player_);
     void* root = NewRecord(0x100);
     playerLoadedData_ = NewRecord(0x40);
     PutAt(playerLoadedData_, kRootNodeAt, root);
