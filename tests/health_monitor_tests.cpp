@@ -2,32 +2,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "game/actor_values.h"
 #include "game/health_monitor.h"
 #include "game/menu_sink.h"
-#include "haptics/connection.h"
-#include "haptics/haptics_client.h"
 #include "sim/game/sim_actor_values.h"
 #include "sim/game/sim_magic.h"
 #include "sim/game/sim_menus.h"
-#include "sim/service/haptics_emulator.h"
 #include "support/game_scene.h"
-#include "support/monitor_test.h"
+#include "support/served_monitor_test.h"
 #include "support/thread_starts.h"
 
 namespace {
 
 using namespace F4VR_Quiverna;
 using testing::ElementsAre;
-using testing::ElementsAreArray;
 using testing_support::ThreadStarts;
+using testing_support::Announced;
+using testing_support::Joined;
+using testing_support::Lines;
+using testing_support::Repeat;
 using Sleeps = std::vector<std::uint32_t>;
-using Lines = std::vector<std::string>;
 
 namespace limb {
 constexpr std::uint32_t kHead = 0x36C;
@@ -40,35 +39,9 @@ constexpr std::uint32_t kBrain = 0x372;
 }  // namespace limb
 constexpr std::uint32_t kHealth = testing_support::actor_value::kHealth;
 
-// The monitor's own lines, with each of the client's event lines shortened to
-// "play <name>" and its request lines left out.
-Lines MonitorLines(const Lines& log) {
-    Lines lines;
-    for (std::size_t i = 0; i < log.size(); ++i) {
-        const std::string& line = log[i];
-        const std::size_t event = line.find("]\tevent :");
-        if (!line.empty() && line[0] == '[' && event != std::string::npos) {
-            lines.push_back("play " + line.substr(event + 9));
-        } else if (line == "request") {
-            ++i;  // and the request itself
-        } else if (line != "is connected") {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
+const Lines kHeartBeat = Announced("HeartBeat");
 
-Lines Repeat(int times, const Lines& lines) {
-    Lines repeated;
-    for (int i = 0; i < times; ++i) repeated.insert(repeated.end(), lines.begin(), lines.end());
-    return repeated;
-}
-
-const Lines kHeartBeat = {std::string(39, '-'), "HeartBeat", "play HeartBeat"};
-
-Lines LimbEffect(const std::string& name) { return {std::string(39, '-'), name, "play " + name}; }
-
-class Health : public testing_support::MonitorTest {
+class Health : public testing_support::ServedMonitorTest {
 protected:
     explicit Health(ThreadStarts::Run run = ThreadStarts::Run::Inline, bool withAllActorValues = true)
         : threads(ThreadStarts::Install(run)) {
@@ -77,7 +50,6 @@ protected:
             InitActorValues();
         }
     }
-    ~Health() override { g_ws.reset(); }
 
     void AddActorValue(std::uint32_t id) { records[id] = sim::AddActorValue(game, id); }
 
@@ -89,29 +61,12 @@ protected:
     // "The left leg is at 99.5."
     void LimbAt(std::uint32_t id, float condition) { sim::SetActorValue(records.at(id), condition); }
 
-    void Connect() {
-        InitHapticsClient();
-        ASSERT_NE(g_ws, nullptr);
-        ASSERT_TRUE(emulator.WaitForRequests(1));
-    }
-
     Sleeps Pass() {
         clock.ClearSleeps();
         HealthMonitorPass(state);
         return clock.Sleeps();
     }
 
-    // What the service was asked to play, once `count` plays have arrived.
-    std::vector<std::string> Received(std::size_t count) {
-        EXPECT_TRUE(emulator.WaitForPlays(count));
-        std::vector<std::string> names;
-        for (const sim::Play& play : emulator.Plays()) names.push_back(play.name);
-        return names;
-    }
-
-    Lines Monitor() const { return MonitorLines(Log()); }
-
-    sim::HapticsEmulator emulator;
     ThreadStarts& threads;
     std::map<std::uint32_t, void*> records;
     HealthMonitorState state;
@@ -139,15 +94,11 @@ TEST_P(HealthBursts, BeatTheHeartBelowATenthAndAFifthWithoutWaitingAfterwards) {
     if (c.burstLine == nullptr) {
         EXPECT_THAT(sleeps, ElementsAre(3000u));
         EXPECT_TRUE(Monitor().empty()) << Monitor().front();
-        PlayEffect("Marker");  // everything sent before it has arrived once it has
-        EXPECT_THAT(Received(1), ElementsAre("Marker"));
+        EXPECT_TRUE(ReceivedUpToAMarker().empty());
         return;
     }
     EXPECT_EQ(sleeps, Sleeps(c.beats, c.interval)) << "no wait after a burst";
-    Lines expected = {c.burstLine};
-    const Lines beats = Repeat(c.beats, kHeartBeat);
-    expected.insert(expected.end(), beats.begin(), beats.end());
-    EXPECT_EQ(Monitor(), expected);
+    EXPECT_EQ(Monitor(), Joined({{c.burstLine}, Repeat(c.beats, kHeartBeat)}));
     EXPECT_EQ(Received(c.beats), std::vector<std::string>(c.beats, "HeartBeat"));
     EXPECT_TRUE(state.burst);
 }
@@ -181,13 +132,7 @@ TEST_F(Health, ALimbAtAHundredIsFineAndOneJustBelowPlaysInEveryPass) {
     LimbAt(limb::kLeftLeg, 99.5f);
     for (int pass = 0; pass < 2; ++pass) EXPECT_THAT(Pass(), ElementsAre(3000u));
 
-    Lines expected;
-    for (int pass = 0; pass < 2; ++pass) {
-        expected.push_back("Left Leg Crippled: 99.5/100");
-        const Lines played = LimbEffect("CrippledLeftLeg");
-        expected.insert(expected.end(), played.begin(), played.end());
-    }
-    EXPECT_EQ(Monitor(), expected);
+    EXPECT_EQ(Monitor(), Repeat(2, Joined({{"Left Leg Crippled: 99.5/100"}, Announced("CrippledLeftLeg")})));
     EXPECT_THAT(Received(2), ElementsAre("CrippledLeftLeg", "CrippledLeftLeg"));
     EXPECT_THAT(threads.Names(), ElementsAre("PlayCrippleEffect", "PlayCrippleEffect"));
     EXPECT_FLOAT_EQ(state.leftLegCripple, 99.5f);
@@ -209,11 +154,7 @@ TEST_F(Health, AllSevenLimbsStartSevenThreadsHeadFirstBrainLast) {
                              "Right Leg Crippled: 50/100", "Left Arm Crippled: 2.5/100", "Right Arm Crippled: 1/100",
                              "Brain Crippled: 0/100"};
     Lines expected;
-    for (std::size_t i = 0; i < effects.size(); ++i) {
-        expected.push_back(limbLines[i]);
-        const Lines played = LimbEffect(effects[i]);
-        expected.insert(expected.end(), played.begin(), played.end());
-    }
+    for (std::size_t i = 0; i < effects.size(); ++i) expected = Joined({expected, {limbLines[i]}, Announced(effects[i])});
     EXPECT_EQ(Monitor(), expected);
     EXPECT_EQ(Received(7), effects);
     EXPECT_EQ(threads.Names(), std::vector<std::string>(7, "PlayCrippleEffect"));
@@ -228,12 +169,8 @@ TEST_F(Health, AVeryLowPlayerWithADamagedLimbGetsSevenBeatsAndTheLimbEveryBurst)
     LimbAt(limb::kRightArm, 60.0f);
     EXPECT_EQ(Pass(), Sleeps(7, 400));
     EXPECT_EQ(Pass(), Sleeps(7, 400));
-    Lines onePass = {"Very Low Health Effect"};
-    const Lines beats = Repeat(7, kHeartBeat);
-    onePass.insert(onePass.end(), beats.begin(), beats.end());
-    onePass.push_back("Right Arm Crippled: 60/100");
-    const Lines limbEffect = LimbEffect("CrippledRightArm");
-    onePass.insert(onePass.end(), limbEffect.begin(), limbEffect.end());
+    const Lines onePass =
+        Joined({{"Very Low Health Effect"}, Repeat(7, kHeartBeat), {"Right Arm Crippled: 60/100"}, Announced("CrippledRightArm")});
     EXPECT_EQ(Monitor(), Repeat(2, onePass));
     EXPECT_EQ(Received(16).size(), 16u);
 }
@@ -242,7 +179,7 @@ TEST_F(Health, AMaximumOfZeroStillHandlesTheLimbs) {
     HealthAt(0.0f, 0.0f);
     LimbAt(limb::kHead, 10.0f);
     EXPECT_THAT(Pass(), ElementsAre(3000u));
-    EXPECT_EQ(Monitor(), (Lines{"Head Crippled: 10/100", std::string(39, '-'), "CrippledHead", "play CrippledHead"}));
+    EXPECT_EQ(Monitor(), Joined({{"Head Crippled: 10/100"}, Announced("CrippledHead")}));
 }
 
 TEST_F(Health, WaitsThreeSecondsForThePlayerAndForABlockingMenuWithoutReading) {
@@ -291,7 +228,7 @@ TEST_F(HealthWithMissingRecords, AMissingRecordReadsAHundredWithoutAskingTheGame
     EXPECT_FLOAT_EQ(state.health, 100.0f);
     EXPECT_FLOAT_EQ(state.healthMax, 100.0f);
     EXPECT_FLOAT_EQ(state.leftArmCripple, 100.0f);
-    EXPECT_EQ(Monitor(), (Lines{"Torso Crippled: 40/100", std::string(39, '-'), "CrippledTorso", "play CrippledTorso"}));
+    EXPECT_EQ(Monitor(), Joined({{"Torso Crippled: 40/100"}, Announced("CrippledTorso")}));
 }
 
 // The limb effects on threads of their own, as in the game: they race for the connection,
@@ -320,12 +257,9 @@ TEST_F(HealthThreads, EveryDamagedLimbGetsAThreadThatPlaysOnceAndEnds) {
     const auto played = std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("play Crippled", 0) == 0; });
     EXPECT_EQ(played, 7);
 
-    PlayEffect("Marker");
-    ASSERT_TRUE(emulator.WaitForPlays(1));
-    ASSERT_TRUE(testing_support::Eventually([&] { return emulator.Plays().back().name == "Marker"; }));
-    const auto plays = emulator.Plays();
-    EXPECT_LE(plays.size(), 8u);
-    for (std::size_t i = 0; i + 1 < plays.size(); ++i) EXPECT_EQ(plays[i].name.rfind("Crippled", 0), 0u) << plays[i].name;
+    const auto plays = ReceivedUpToAMarker();
+    EXPECT_LE(plays.size(), 7u);
+    for (const std::string& name : plays) EXPECT_EQ(name.rfind("Crippled", 0), 0u) << name;
 }
 
 }  // namespace

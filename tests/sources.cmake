@@ -8,6 +8,7 @@ quiverna_test(protocol_tests SOURCES protocol_tests.cpp LIBS quiverna_sim_servic
 quiverna_test(directional_play_tests SOURCES directional_play_tests.cpp LIBS quiverna_sim_service NETWORK)
 quiverna_test(service_emulator_tests SOURCES service_emulator_tests.cpp LIBS quiverna_sim_service NETWORK)
 quiverna_test(health_monitor_tests SOURCES health_monitor_tests.cpp LIBS quiverna_sim_service NETWORK CONCURRENCY)
+quiverna_test(survival_monitor_tests SOURCES survival_monitor_tests.cpp LIBS quiverna_sim_service NETWORK)
 quiverna_test(weather_monitor_tests SOURCES weather_monitor_tests.cpp LIBS quiverna_sim_service NETWORK CONCURRENCY)
 # The module as the host loads it: this test links none of the plugin's code itself, and
 # exports the simulated game's module base for the module to find.
