@@ -1,7 +1,10 @@
 #include "plugin/startup.h"
 
 #include "game/actor_values.h"
+#include "game/health_monitor.h"
+#include "game/survival_monitor.h"
 #include "game/vats_heartbeat.h"
+#include "game/weather_monitor.h"
 #include "host/debug_log.h"
 #include "host/detached_thread.h"
 #include "haptics/connection.h"
@@ -22,6 +25,9 @@ struct PluginThread {
 
 // Started in this order; the receive loop comes last.
 constexpr PluginThread kThreads[] = {
+    {"SurvivalEffectMonitor", SurvivalEffectMonitor},
+    {"HealthMonitor", HealthMonitor},
+    {"WeatherMonitor", WeatherMonitor},
     {"VatsHeartbeatMonitor", VatsHeartbeatMonitor},
     {"ReceiveLoop", ReceiveLoop},
 };
