@@ -56,14 +56,14 @@ BENCHMARK(BM_PlayEffect_LogOff);
 // aside, SendRequest returns before logging or writing, so what is left is the event
 // line's time stamp and formatting and building the request.
 template <class Play>
-void RunUnconnected(benchmark::State& state, Play play) {
+void RunUnconnected(benchmark::State& state, Play play, int fileThreshold = bench::kLogOffThreshold) {
     if (!bench::Connected()) {
         state.SkipWithError("no connection to the discard server");
         return;
     }
     StoreEffect(bench::MakeBenchEffect());
     bench::ResetLog();
-    debug_log::SetFileThreshold(bench::kLogOffThreshold);
+    debug_log::SetFileThreshold(fileThreshold);
     std::unique_ptr<WebSocketConnection> putAside = std::move(g_ws);
     for (auto _ : state) play();
     g_ws = std::move(putAside);
@@ -79,6 +79,12 @@ void BM_PlayAngleEffect_Unconnected_LogOff(benchmark::State& state) {
     RunUnconnected(state, [] { PlayAngleEffect(bench::kBenchEffectName, kAngle, kVerticalOffset); });
 }
 BENCHMARK(BM_PlayAngleEffect_Unconnected_LogOff);
+
+// The same with its event line written, as the hit's own lines are.
+void BM_PlayAngleEffect_Unconnected(benchmark::State& state) {
+    RunUnconnected(state, [] { PlayAngleEffect(bench::kBenchEffectName, kAngle, kVerticalOffset); }, bench::kLogDefaultThreshold);
+}
+BENCHMARK(BM_PlayAngleEffect_Unconnected);
 
 // The request the directional play sends for the bench effect, to show its size.
 std::size_t AngleRequestBytes() {

@@ -39,10 +39,14 @@ pairs = [
     ("BM_PlayAngleEffect_LogOff", "BM_EffectToJsonDump"),
     ("BM_PlayEffect", "BM_PlayEffect_LogOff"),
     ("BM_PlayAngleEffect", "BM_PlayAngleEffect_LogOff"),
+    ("BM_ClassifyWeapon_LastKeywordRow", "BM_PlayAngleEffect_Unconnected_LogOff"),
+    ("BM_ComputeHitAngle_LogOff", "BM_PlayAngleEffect_Unconnected_LogOff"),
+    ("BM_ComputeHitAngle", "BM_PlayAngleEffect_Unconnected"),
+    ("BM_ComputeHitAngle", "BM_PlayAngleEffect"),
 ]
 print("\nratios of median CPU time:")
 for name, floor in pairs:
     if name in median and floor in median and median[floor] > 0:
-        print(f"  {name:<28} / {floor:<24} {median[name] / median[floor]:10.1f}x")
+        print(f"  {name:<34} / {floor:<38} {median[name] / median[floor]:10.3f}x")
 PY
 fi

@@ -1,7 +1,5 @@
 #include "game/keywords.h"
 
-#include <cstddef>
-
 #include "host/form_records.h"
 
 namespace F4VR_Quiverna {
@@ -34,10 +32,8 @@ bool ArmorHasKeyword(const host::TESForm* armor, std::uint32_t keywordId) {
     return armor != nullptr && ArrayHasKeyword(RecordOf<host::TESObjectARMO>(armor)->keywords, keywordId);
 }
 
-static_assert(offsetof(host::TESRace, keywords) == offsetof(host::AlchemyItem, keywords));
-
 bool FormHasKeyword(const host::TESForm* form, std::uint32_t keywordId) {
-    return form != nullptr && ArrayHasKeyword(RecordOf<host::TESRace>(form)->keywords, keywordId);
+    return form != nullptr && ArrayHasKeyword(RecordOf<host::KeywordedForm>(form)->keywords, keywordId);
 }
 
 }  // namespace F4VR_Quiverna

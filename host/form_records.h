@@ -71,21 +71,16 @@ struct TESObjectARMO {
 static_assert(offsetof(TESObjectARMO, keywords) == 0x218);
 static_assert(offsetof(TESObjectARMO, keywords) + offsetof(KeywordArray, count) == 0x220);
 
-// Races and consumable items keep their keywords at the same place.
-struct TESRace {
+// What races and consumable items share: their keywords, at the same place.
+struct KeywordedForm {
     TESForm form;                   // 0x00
     std::byte unread20[0x68];
     KeywordArray keywords;          // 0x88
 };
-static_assert(offsetof(TESRace, keywords) == 0x88);
-static_assert(offsetof(TESRace, keywords) + offsetof(KeywordArray, count) == 0x90);
+static_assert(offsetof(KeywordedForm, keywords) == 0x88);
+static_assert(offsetof(KeywordedForm, keywords) + offsetof(KeywordArray, count) == 0x90);
 
-struct AlchemyItem {
-    TESForm form;                   // 0x00
-    std::byte unread20[0x68];
-    KeywordArray keywords;          // 0x88
-};
-static_assert(offsetof(AlchemyItem, keywords) == 0x88);
-static_assert(offsetof(AlchemyItem, keywords) + offsetof(KeywordArray, count) == 0x90);
+struct TESRace : KeywordedForm {};
+struct AlchemyItem : KeywordedForm {};
 
 }  // namespace F4VR_Quiverna::host

@@ -29,3 +29,4 @@ quiverna_test(damage_classification_tests SOURCES damage_classification_tests.cp
 quiverna_test(hit_direction_tests SOURCES hit_direction_tests.cpp)
 quiverna_test(active_effect_tests SOURCES active_effect_tests.cpp)
 quiverna_test(power_armor_tests SOURCES power_armor_tests.cpp)
+quiverna_test(bad_input_tests SOURCES bad_input_tests.cpp)
