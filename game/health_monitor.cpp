@@ -5,7 +5,7 @@
 
 #include "game/actor_values.h"
 #include "game/effect_line.h"
-#include "game/menu_state.h"
+#include "game/monitor_gates.h"
 #include "haptics/haptics_client.h"
 #include "host/actor_value_owner.h"
 #include "host/debug_log.h"
@@ -97,14 +97,7 @@ void PlayDamagedLimbs(const HealthMonitorState& state) {
 }  // namespace
 
 void HealthMonitorPass(HealthMonitorState& state) {
-    if (!IsPlayerReady()) {
-        SleepFor(kPlayerNotReadyWait);
-        return;
-    }
-    if (IsBlockingMenuOpen()) {
-        SleepFor(kBlockingMenuWait);
-        return;
-    }
+    if (WaitedForPlayerOrMenu(kPlayerNotReadyWait, kBlockingMenuWait)) return;
     state.burst = false;
     Read(state);
     state.burst = PlayHeartbeats(state.health, state.healthMax);

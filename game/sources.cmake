@@ -11,6 +11,7 @@ set(QUIVERNA_GAME_SOURCES
   game/menu_state.cpp
   game/power_armor.cpp
   game/menu_sink.cpp
+  game/monitor_gates.cpp
   game/vats_heartbeat.cpp
   game/random.cpp
   game/survival_monitor.cpp

@@ -7,7 +7,7 @@
 #include "game/active_effects.h"
 #include "game/damage_classification.h"
 #include "game/effect_line.h"
-#include "game/menu_state.h"
+#include "game/monitor_gates.h"
 #include "haptics/haptics_client.h"
 #include "host/debug_log.h"
 #include "host/host_services.h"
@@ -61,14 +61,7 @@ void PlayFor(const host::EffectSetting* baseEffect) {
 }  // namespace
 
 void SurvivalEffectPass() {
-    if (!IsPlayerReady()) {
-        SleepFor(kPlayerNotReadyWait);
-        return;
-    }
-    if (IsBlockingMenuOpen()) {
-        SleepFor(kBlockingMenuWait);
-        return;
-    }
+    if (WaitedForPlayerOrMenu(kPlayerNotReadyWait, kBlockingMenuWait)) return;
     // Every qualifying effect plays once per scan, twice if it is active twice.
     VisitActiveEffects(GetPlayer(), [](const host::EffectSetting* baseEffect) {
         PlayFor(baseEffect);
