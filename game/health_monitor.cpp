@@ -61,7 +61,9 @@ constexpr milliseconds kBlockingMenuWait{3000};
 constexpr milliseconds kAfterPassWait{3000};
 
 void Read(HealthMonitorState& state) {
-    const host::ActorValueOwner& owner = GetPlayer()->actorValues;
+    const host::Actor* player = GetPlayer();
+    if (player == nullptr) return;  // gone since the gate
+    const host::ActorValueOwner& owner = player->actorValues;
     state.healthMax = GetActorValueMaximum(owner, g_actorValues.health, kMissingValue);
     state.health = GetActorValue(owner, g_actorValues.health, kMissingValue);
     for (const Limb& limb : kLimbs) state.*limb.lastCondition = GetActorValue(owner, g_actorValues.*limb.actorValue, kMissingValue);
@@ -98,7 +100,6 @@ void PlayDamagedLimbs(const HealthMonitorState& state) {
 
 void HealthMonitorPass(HealthMonitorState& state) {
     if (WaitedForPlayerOrMenu(kPlayerNotReadyWait, kBlockingMenuWait)) return;
-    state.burst = false;
     Read(state);
     state.burst = PlayHeartbeats(state.health, state.healthMax);
     PlayDamagedLimbs(state);

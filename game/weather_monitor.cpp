@@ -1,6 +1,7 @@
 #include "game/weather_monitor.h"
 
 #include <chrono>
+#include <limits>
 
 #include "game/power_armor.h"
 #include "host/cell_records.h"
@@ -48,8 +49,9 @@ void StopRain() { g_rainActive.store(false); }
 
 // Player ready, outdoors, not in power armour, under a sky.
 bool CanSeeTheWeather() {
-    if (!IsPlayerReady()) return false;
-    const host::TESObjectCELL* cell = GetPlayer()->parentCell;
+    const host::Actor* player = GetPlayer();
+    if (!IsPlayerReady() || player == nullptr) return false;
+    const host::TESObjectCELL* cell = player->parentCell;
     if (cell == nullptr || (cell->flags & host::TESObjectCELL::kInterior) != 0) return false;
     if (IsInPowerArmor()) return false;
     return Sky() != nullptr;
@@ -108,11 +110,21 @@ std::int32_t WeatherClass(const host::TESWeather* weather) {
     return kNoWeatherClass;
 }
 
-host::TESWeather* GetCurrentWeather() { return Sky()->currentWeather; }
+// The game may drop its sky between two reads of the pointer.
+host::TESWeather* GetCurrentWeather() {
+    const host::Sky* sky = Sky();
+    return sky != nullptr ? sky->currentWeather : nullptr;
+}
 
-host::TESWeather* GetOutgoingWeather() { return Sky()->outgoingWeather; }
+host::TESWeather* GetOutgoingWeather() {
+    const host::Sky* sky = Sky();
+    return sky != nullptr ? sky->outgoingWeather : nullptr;
+}
 
-float WeatherTransition() { return Sky()->transition; }
+float WeatherTransition() {
+    const host::Sky* sky = Sky();
+    return sky != nullptr ? sky->transition : std::numeric_limits<float>::quiet_NaN();
+}
 
 void CurrentWeatherClass(std::int32_t& classification) { ClassifyAndLog(Side::Current, classification); }
 

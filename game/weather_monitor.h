@@ -23,7 +23,8 @@ inline constexpr std::int32_t kRainyWeatherClass = 2;
 // The class that the first set classification bit gives, or kNoWeatherClass.
 std::int32_t WeatherClass(const host::TESWeather* weather);
 
-// These three need a sky (g_skyHolder set and pointing at one).
+// The sky's weathers and its transition; without a sky no weather, and a transition
+// that is not a number (which never makes rain).
 host::TESWeather* GetCurrentWeather();
 host::TESWeather* GetOutgoingWeather();
 float WeatherTransition();

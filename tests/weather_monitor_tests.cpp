@@ -216,6 +216,9 @@ TEST_F(Weather, BeforeTheMonitorHasTakenTheSkyThereIsNone) {
     CurrentWeatherClass(untouched);
     OutgoingWeatherClass(untouched);
     EXPECT_EQ(untouched, 7);
+    EXPECT_EQ(GetCurrentWeather(), nullptr);
+    EXPECT_EQ(GetOutgoingWeather(), nullptr);
+    EXPECT_TRUE(std::isnan(WeatherTransition()));
 }
 
 TEST_F(Weather, ANotANumberTransitionNeverRains) {
