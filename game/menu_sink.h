@@ -6,7 +6,7 @@
 
 namespace F4VR_Quiverna {
 
-class MenuOpenCloseHandler : public host::EventSink<MenuOpenCloseHandler, host::MenuOpenCloseEvent> {
+class MenuOpenCloseHandler final : public host::EventSink<MenuOpenCloseHandler, host::MenuOpenCloseEvent> {
 public:
     host::EventResult HandleEvent(const host::MenuOpenCloseEvent* event,
                                   host::BSTEventSource<host::MenuOpenCloseEvent>* source) override;

@@ -35,7 +35,8 @@ const host::TESForm* EquippedItemIn(const host::Actor* actor, std::size_t slot) 
 
 const host::TESForm* AsArmor(const host::TESForm* item) {
     if (item == nullptr || FormType(item) != kArmorFormType) return nullptr;
-    return static_cast<const host::TESForm*>(DynamicCast(item, image::TypeDescriptor::Form, image::TypeDescriptor::Armor));
+    const void* armor = DynamicCast(item, image::TypeDescriptor::Form, image::TypeDescriptor::Armor);
+    return static_cast<const host::TESForm*>(armor);
 }
 
 bool IsPowerArmorPiece(const host::TESForm* armor) {
@@ -49,9 +50,8 @@ bool IsPowerArmorPiece(const host::TESForm* armor) {
 bool IsInPowerArmorOld(const host::Actor* actor) {
     if (actor == nullptr || actor->equippedItems == nullptr) return false;
     for (std::size_t slot : kOldTestSlots) {
-        if (const host::TESForm* armor = AsArmor(EquippedItemIn(actor, slot)); armor != nullptr && ArmorHasKeyword(armor, kPowerArmorKeywords[0])) {
-            return true;
-        }
+        const host::TESForm* armor = AsArmor(EquippedItemIn(actor, slot));
+        if (armor != nullptr && ArmorHasKeyword(armor, kPowerArmorKeywords[0])) return true;
     }
     return false;
 }

@@ -7,13 +7,18 @@ set(QUIVERNA_GAME_SOURCES
   game/effect_line.cpp
   game/health_monitor.cpp
   game/hit_direction.cpp
+  game/jetpack_effects.cpp
+  game/jetpack_power_armor_monitor.cpp
   game/keywords.cpp
-  game/menu_state.cpp
-  game/power_armor.cpp
   game/menu_sink.cpp
+  game/menu_state.cpp
   game/monitor_gates.cpp
-  game/vats_heartbeat.cpp
+  game/node_chain.cpp
+  game/power_armor.cpp
+  game/power_armor_exit_monitor.cpp
   game/random.cpp
   game/survival_monitor.cpp
+  game/swim_monitor.cpp
+  game/vats_heartbeat.cpp
   game/weapon_classification.cpp
   game/weather_monitor.cpp)

@@ -19,9 +19,16 @@ const void* TypeDescriptorAddress(image::TypeDescriptor type) {
 
 host::Actor* GetPlayer() { return *GameObjectAt<host::Actor*>(image::kPlayerPointer); }
 
-bool IsPlayerReady() {
-    const host::Actor* player = GetPlayer();
-    return player != nullptr && player->loadedData != nullptr;
+bool IsPlayerReady() { return ReadyPlayer() != nullptr; }
+
+host::Actor* ReadyPlayer() {
+    host::Actor* player = GetPlayer();
+    return player != nullptr && player->loadedData != nullptr ? player : nullptr;
+}
+
+const host::NiNode* RootNodeOf(const host::Actor* actor) {
+    const host::LoadedData* loadedData = actor != nullptr ? actor->loadedData : nullptr;
+    return loadedData != nullptr ? loadedData->rootNode : nullptr;
 }
 
 host::TESForm* LookupFormByID(std::uint32_t formId) {

@@ -15,6 +15,10 @@ host::Actor* GetPlayer();
 
 // The player exists and has its 3D loaded.
 bool IsPlayerReady();
+// The player when it is ready, else null: one read of the game's pointer for both.
+host::Actor* ReadyPlayer();
+// The root node of the actor's loaded 3D; null without actor, 3D or root node.
+const host::NiNode* RootNodeOf(const host::Actor* actor);
 
 host::TESForm* LookupFormByID(std::uint32_t formId);
 

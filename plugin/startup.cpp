@@ -2,7 +2,11 @@
 
 #include "game/actor_values.h"
 #include "game/health_monitor.h"
+#include "game/jetpack_effects.h"
+#include "game/jetpack_power_armor_monitor.h"
+#include "game/power_armor_exit_monitor.h"
 #include "game/survival_monitor.h"
+#include "game/swim_monitor.h"
 #include "game/vats_heartbeat.h"
 #include "game/weather_monitor.h"
 #include "host/debug_log.h"
@@ -26,8 +30,11 @@ struct PluginThread {
 // Started in this order; the receive loop comes last.
 constexpr PluginThread kThreads[] = {
     {"SurvivalEffectMonitor", SurvivalEffectMonitor},
+    {"JetpackPowerArmorMonitor", JetpackPowerArmorMonitor},
     {"HealthMonitor", HealthMonitor},
+    {"PowerArmorExitMonitor", PowerArmorExitMonitor},
     {"WeatherMonitor", WeatherMonitor},
+    {"SwimMonitor", SwimMonitor},
     {"VatsHeartbeatMonitor", VatsHeartbeatMonitor},
     {"ReceiveLoop", ReceiveLoop},
 };
@@ -38,6 +45,7 @@ void InitGameHaptics() {
     if (g_started.exchange(true)) return;
     InitHapticsClient();
     InitActorValues();
+    BuildJetpackEffectList();
     for (const PluginThread& thread : kThreads) StartDetachedThread(thread.name, thread.body);
     debug_log::Message("F4VR_Quiverna Start!!!");
 }

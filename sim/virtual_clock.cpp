@@ -11,6 +11,15 @@ VirtualClock* g_clock = nullptr;
 void SleepOnVirtualClock(std::uint32_t milliseconds) { g_clock->Sleep(milliseconds); }
 
 constexpr std::chrono::seconds kRealTimeLimit{10};
+
+// Which clock the calling thread has slept on; it is forgotten when the thread ends.
+struct ThreadRegistration {
+    VirtualClock* clock = nullptr;
+    ~ThreadRegistration() {
+        if (clock != nullptr) clock->ForgetThread();
+    }
+};
+thread_local ThreadRegistration t_registration;
 }  // namespace
 
 VirtualClock& VirtualClock::Install(Mode mode) {
@@ -34,8 +43,22 @@ void VirtualClock::ClearSleeps() {
     sleeps_.clear();
 }
 
+void VirtualClock::KnowCallingThreadLocked() {
+    if (t_registration.clock == this) return;
+    if (t_registration.clock != nullptr) t_registration.clock->ForgetThread();
+    t_registration.clock = this;
+    ++knownThreads_;
+}
+
+void VirtualClock::ForgetThread() {
+    std::lock_guard lock(mutex_);
+    --knownThreads_;
+    changed_.notify_all();
+}
+
 void VirtualClock::Sleep(std::uint32_t milliseconds) {
     std::unique_lock lock(mutex_);
+    KnowCallingThreadLocked();
     sleeps_.push_back(milliseconds);
     const auto wakeAt = now_ + std::chrono::milliseconds(milliseconds);
     if (mode_ == Mode::Recording) {
@@ -49,7 +72,7 @@ void VirtualClock::Sleep(std::uint32_t milliseconds) {
     changed_.notify_all();
 }
 
-bool VirtualClock::WaitForSleepersLocked(std::unique_lock<std::mutex>& lock, int sleepers) {
+bool VirtualClock::WaitForSleepersLocked(std::unique_lock<std::mutex>& lock, const int& sleepers) {
     // A sleeper whose time has come must first have woken, or a test that waits for fewer
     // threads than sleep would keep the clock to itself and never let it wake.
     return changed_.wait_for(lock, kRealTimeLimit, [&] {
@@ -65,6 +88,16 @@ bool VirtualClock::WaitForSleepers(int sleepers) {
 
 bool VirtualClock::RunFor(std::chrono::milliseconds duration, int sleepers) {
     std::unique_lock lock(mutex_);
+    return RunForLocked(lock, duration, sleepers);
+}
+
+bool VirtualClock::Advance(std::chrono::milliseconds duration) {
+    std::unique_lock lock(mutex_);
+    return RunForLocked(lock, duration, knownThreads_);
+}
+
+bool VirtualClock::RunForLocked(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds duration,
+                                const int& sleepers) {
     const auto until = now_ + duration;
     for (;;) {
         if (!WaitForSleepersLocked(lock, sleepers)) return false;

@@ -38,11 +38,21 @@ public:
     // Blocking mode: waits until `sleepers` threads are asleep.
     bool WaitForSleepers(int sleepers);
 
+    // Blocking mode: RunFor for whichever threads sleep on the clock: each time, every
+    // thread that has slept on it before and has not ended since must be asleep again.
+    // A thread that has not slept yet is not waited for.
+    bool Advance(std::chrono::milliseconds duration);
+
     void Sleep(std::uint32_t milliseconds);
+    // Called as a thread that has slept on the clock ends.
+    void ForgetThread();
 
 private:
     explicit VirtualClock(Mode mode) : mode_(mode) {}
-    bool WaitForSleepersLocked(std::unique_lock<std::mutex>& lock, int sleepers);
+    bool WaitForSleepersLocked(std::unique_lock<std::mutex>& lock, const int& sleepers);
+    bool RunForLocked(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds duration, const int& sleepers);
+    // Counts the calling thread in at its first sleep on this clock.
+    void KnowCallingThreadLocked();
 
     const Mode mode_;
     mutable std::mutex mutex_;
@@ -50,6 +60,7 @@ private:
     std::chrono::milliseconds now_{0};
     std::vector<std::uint32_t> sleeps_;
     std::vector<std::chrono::milliseconds> wakeTimes_;  // of the threads asleep now
+    int knownThreads_ = 0;
 };
 
 }  // namespace sim

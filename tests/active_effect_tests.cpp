@@ -44,7 +44,8 @@ TEST_F(ActiveEffects, VisitsOnlyTheEntriesThatCountInListOrder) {
                            sim::MakeActiveEffect(game, rads, {.withEffectItem = false}),
                            sim::MakeActiveEffect(game, nullptr),
                            sim::MakeActiveEffect(game, fire)});
-    EXPECT_THAT(Visited(), ElementsAre(0x100, 0x200, 0x100)) << "other flag bits do not matter; repeats are visited again";
+    // Other flag bits do not matter; a repeated effect is visited again.
+    EXPECT_THAT(Visited(), ElementsAre(0x100, 0x200, 0x100));
 }
 
 TEST_F(ActiveEffects, WithoutAListThereIsNothingToVisit) {
@@ -58,7 +59,9 @@ TEST_F(ActiveEffects, WithoutAListThereIsNothingToVisit) {
 
 TEST_F(ActiveEffects, TheCountIsReadAgainBeforeEveryEntry) {
     std::vector<void*> entries;
-    for (std::uint32_t id : {0x1u, 0x2u, 0x3u, 0x4u}) entries.push_back(sim::MakeActiveEffect(game, AddEffect(game, id)));
+    for (std::uint32_t id : {0x1u, 0x2u, 0x3u, 0x4u}) {
+        entries.push_back(sim::MakeActiveEffect(game, AddEffect(game, id)));
+    }
     sim::SetActiveEffects(game, player, entries);
     sim::SetActiveEffectCount(player, 2);
 

@@ -9,10 +9,8 @@
 
 #include "game/actor_values.h"
 #include "game/health_monitor.h"
-#include "game/menu_sink.h"
 #include "sim/game/sim_actor_values.h"
 #include "sim/game/sim_magic.h"
-#include "sim/game/sim_menus.h"
 #include "support/game_scene.h"
 #include "support/served_monitor_test.h"
 #include "support/thread_starts.h"
@@ -189,8 +187,6 @@ TEST_F(Health, WaitsThreeSecondsForThePlayerAndForABlockingMenuWithoutReading) {
     EXPECT_THAT(Pass(), ElementsAre(3000u));
 
     game.SetPlayer3DLoaded(true);
-    sim::SimUI ui{game};
-    RegisterMenuOpenCloseHandler();
     ui.OpenMenu("PauseMenu");
     EXPECT_THAT(Pass(), ElementsAre(3000u));
     EXPECT_TRUE(sim::ActorValueReads().empty());

@@ -138,7 +138,7 @@ TEST_F(Menus, AnyNonZeroOpeningByteOpens) {
 TEST_F(Menus, TheEventGoesOnToTheSourcesOtherSinks) {
     // Our sink answers "continue", so the sink registered before it still hears the event.
     using Source = host::BSTEventSource<host::MenuOpenCloseEvent>;
-    struct Later : host::EventSink<Later, host::MenuOpenCloseEvent> {
+    struct Later final : host::EventSink<Later, host::MenuOpenCloseEvent> {
         host::EventResult HandleEvent(const host::MenuOpenCloseEvent*, Source*) override {
             ++heard;
             return host::EventResult::kContinue;

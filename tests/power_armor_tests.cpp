@@ -5,7 +5,9 @@
 #include <string>
 
 #include "game/power_armor.h"
+#include "game/power_armor_exit_monitor.h"
 #include "host/host_services.h"
+#include "sim/virtual_clock.h"
 #include "support/game_test.h"
 #include "support/movement_scene.h"
 
@@ -33,17 +35,25 @@ State Now() { return {g_powerArmorKnown.load(), g_inPowerArmor.load()}; }
 
 class PowerArmorState : public testing_support::GameTest {
 protected:
+    sim::VirtualClock& clock = sim::VirtualClock::Install();
     void* player = game.CreatePlayer(true);
 };
 
-// What happens to the state, and what IsInPowerArmor answers when that is what happens.
+enum class Happening {
+    kAsked,             // IsInPowerArmor is called
+    kEquipped,          // the equip sink sees a power-armour piece put on
+    kExitMonitorLooks,  // a pass of the exit monitor after its first
+    kExitMonitorStarts, // the exit monitor's first pass
+};
+
+// What the player wears, what happens, the state after; for kAsked also the answer.
 struct Transition {
     const char* label;
     State before;
     std::function<void(sim::SimGame&, void* player)> wearing;
-    bool callIsInPowerArmor;  // else the equip sink's store
-    bool answer;
+    Happening happening;
     State after;
+    bool answer = false;
 };
 
 void PrintTo(const Transition& t, std::ostream* out) { *out << t.label; }
@@ -55,10 +65,12 @@ TEST_P(PowerArmorTransitions, MoveTheStateAsTheTableSays) {
     g_inPowerArmor = t.before.in;
     g_powerArmorKnown = t.before.known;
     t.wearing(game, player);
-    if (t.callIsInPowerArmor) {
-        EXPECT_EQ(IsInPowerArmor(), t.answer);
-    } else {
-        StorePowerArmorState(true);
+    bool firstPass = t.happening == Happening::kExitMonitorStarts;
+    switch (t.happening) {
+        case Happening::kAsked: EXPECT_EQ(IsInPowerArmor(), t.answer); break;
+        case Happening::kEquipped: StorePowerArmorState(true); break;
+        case Happening::kExitMonitorLooks:
+        case Happening::kExitMonitorStarts: PowerArmorExitPass(firstPass); break;
     }
     EXPECT_EQ(Now(), t.after);
 }
@@ -82,19 +94,28 @@ const auto kArmourTypeThatDoesNotCast = [](sim::SimGame& game, void* player) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PowerArmorTransitions,
     testing::Values(
-        Transition{"UndeterminedFindsAFrame", kUndetermined, kFrame, true, true, kIn},
-        Transition{"UndeterminedFindsAFrameByTheSecondKeyword", kUndetermined, kOtherFrame, true, true, kIn},
-        Transition{"UndeterminedFindsClothes", kUndetermined, kClothes, true, false, kOut},
-        Transition{"UndeterminedFindsAWeapon", kUndetermined, kRifleInTheBodySlot, true, false, kOut},
-        Transition{"UndeterminedFindsAnArmourTypeThatDoesNotCast", kUndetermined, kArmourTypeThatDoesNotCast, true,
-                   false, kOut},
-        Transition{"UndeterminedFindsNothingInTheSlot", kUndetermined, kNothing, true, false, kUndetermined},
-        Transition{"UndeterminedWithoutEquippedItems", kUndetermined, kNoEquippedItems, true, false, kUndetermined},
-        Transition{"InNeverLooksAgain", kIn, kClothes, true, true, kIn},
-        Transition{"OutNeverLooksAgain", kOut, kFrame, true, false, kOut},
-        Transition{"EquipFromUndetermined", kUndetermined, kNothing, false, true, kIn},
-        Transition{"EquipFromOut", kOut, kNothing, false, true, kIn},
-        Transition{"EquipWhileIn", kIn, kFrame, false, true, kIn}),
+        Transition{"AskedFindsAFrame", kUndetermined, kFrame, Happening::kAsked, kIn, true},
+        Transition{"AskedFindsAFrameByTheSecondKeyword", kUndetermined, kOtherFrame, Happening::kAsked, kIn, true},
+        Transition{"AskedFindsClothes", kUndetermined, kClothes, Happening::kAsked, kOut},
+        Transition{"AskedFindsAWeapon", kUndetermined, kRifleInTheBodySlot, Happening::kAsked, kOut},
+        Transition{"AskedFindsAnArmourTypeThatDoesNotCast", kUndetermined, kArmourTypeThatDoesNotCast,
+                   Happening::kAsked, kOut},
+        Transition{"AskedFindsNothingInTheSlot", kUndetermined, kNothing, Happening::kAsked, kUndetermined},
+        Transition{"AskedWithoutEquippedItems", kUndetermined, kNoEquippedItems, Happening::kAsked, kUndetermined},
+        Transition{"AskedWhileInNeverLooksAgain", kIn, kClothes, Happening::kAsked, kIn, true},
+        Transition{"AskedWhileOutNeverLooksAgain", kOut, kFrame, Happening::kAsked, kOut},
+        Transition{"EquippedWhileUndetermined", kUndetermined, kNothing, Happening::kEquipped, kIn},
+        Transition{"EquippedWhileOut", kOut, kNothing, Happening::kEquipped, kIn},
+        Transition{"EquippedWhileIn", kIn, kFrame, Happening::kEquipped, kIn},
+        Transition{"ExitMonitorSeesClothesWhileIn", kIn, kClothes, Happening::kExitMonitorLooks, kOut},
+        Transition{"ExitMonitorSeesAFrameWhileIn", kIn, kOtherFrame, Happening::kExitMonitorLooks, kIn},
+        Transition{"ExitMonitorSeesNothingWhileIn", kIn, kNothing, Happening::kExitMonitorLooks, kIn},
+        Transition{"ExitMonitorSeesAWeaponWhileIn", kIn, kRifleInTheBodySlot, Happening::kExitMonitorLooks, kIn},
+        Transition{"ExitMonitorSeesClothesWhileOut", kOut, kClothes, Happening::kExitMonitorLooks, kOut},
+        Transition{"ExitMonitorLeavesUndeterminedAfterItsFirstPass", kUndetermined, kClothes,
+                   Happening::kExitMonitorLooks, kUndetermined},
+        Transition{"ExitMonitorStartsInAFrame", kUndetermined, kFrame, Happening::kExitMonitorStarts, kIn},
+        Transition{"ExitMonitorStartsInClothes", kUndetermined, kClothes, Happening::kExitMonitorStarts, kOut}),
     [](const testing::TestParamInfo<Transition>& param) { return param.param.label; });
 
 TEST(PowerArmorWithoutAPlayer, IsUndetermined) {

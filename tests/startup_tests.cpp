@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "game/actor_values.h"
+#include "game/jetpack_effects.h"
 #include "game/menu_state.h"
 #include "plugin/entry_points.h"
 #include "plugin/startup.h"
 #include "sim/game/sim_game.h"
 #include "sim/game/sim_magic.h"
 #include "sim/game/sim_menus.h"
+#include "sim/game/sim_player.h"
 #include "sim/host/sim_host.h"
 #include "sim/service/haptics_emulator.h"
 #include "sim/virtual_clock.h"
@@ -84,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The threads that start-up starts, all of which sleep on the clock, and how many of
 // them wait 5000 ms for a player who is not there yet; the health monitor waits 3000 ms.
-constexpr int kThreads = 5;
-constexpr long kWaitingForThePlayer = 3;
+constexpr int kThreads = 8;
+constexpr long kWaitingForThePlayer = 6;
 
 long SleepsOf(const std::vector<std::uint32_t>& sleeps, std::uint32_t milliseconds) {
     return std::count(sleeps.begin(), sleeps.end(), milliseconds);
@@ -131,11 +133,15 @@ TEST_F(Startup, OtherMessagesDoNothing) {
 
 TEST_F(Startup, TheStartMessageStartsOnceWithoutAService) {
     void* health = sim::AddActorValue(game, 0x2D4);
+    void* jetpack = sim::AddMagicEffect(game, 0x1D4B4, 0, nullptr);
+    sim::SetJetpackMarker(jetpack, 48);
+    game.SetDataHandlerForms({sim::AddMagicEffect(game, 0x2000, 0, nullptr), jetpack});
     QueryAndLoad();
     EXPECT_EQ(g_actorValues.health, nullptr);
     host.SendMessage(9);
     EXPECT_TRUE(g_started);
     EXPECT_EQ(static_cast<const void*>(g_actorValues.health), health);
+    EXPECT_THAT(g_jetpackEffects, ElementsAre(jetpack));
     // No service: no "is connected", and the registration is dropped without a trace.
     EXPECT_THAT(Log(), ElementsAre("F4VR_Quiverna: 1.0.0", "F4SEVR Version: 16909442", "F4SE_Quiverna is loaded",
                                    "F4VR_Quiverna Start!!!", "Building Event Sinks...", "Building Event Sinks...Done."));

@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "game/actor_values.h"
-#include "game/menu_sink.h"
 #include "game/survival_monitor.h"
 #include "sim/game/sim_magic.h"
-#include "sim/game/sim_menus.h"
 #include "sim/game/sim_player.h"
 #include "support/game_scene.h"
 #include "support/served_monitor_test.h"
@@ -85,8 +83,6 @@ TEST_F(Survival, WaitsForThePlayerAndForABlockingMenuWithoutScanning) {
     EXPECT_THAT(Pass(), ElementsAre(5000u));
 
     game.SetPlayer3DLoaded(true);
-    sim::SimUI ui{game};
-    RegisterMenuOpenCloseHandler();
     ui.OpenMenu("PipboyMenu");
     EXPECT_THAT(Pass(), ElementsAre(4000u));
     EXPECT_TRUE(Log().empty());

@@ -1,7 +1,9 @@
 // The demo: the plugin loaded into the simulated game as the script extender loads it,
 // started by the extender's message, then taken through a short scene of plays by name
-// and hits from around the player, high and low. The emulated service (a process of its
-// own) shows what it is asked to play.
+// and hits from around the player, high and low, and one of the player's movement. The
+// plugin's threads sleep on a virtual clock that the scenes move on, so that seconds of
+// game time pass in moments. The emulated service (a process of its own) shows what it
+// is asked to play.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +14,11 @@
 #include "haptics/effect_cache.h"
 #include "haptics/haptics_client.h"
 #include "plugin/entry_points.h"
+#include "sim/demo/movement_scene.h"
 #include "sim/game/sim_game.h"
+#include "sim/game/sim_menus.h"
 #include "sim/host/sim_host.h"
+#include "sim/virtual_clock.h"
 
 namespace {
 
@@ -33,10 +38,12 @@ void Say(const char* text) {
 // Lets the emulator show one play before the next line of the scene.
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(600)); }
 
-bool WaitForDescriptions() {
+// The receive loop reads the replies as the clock moves on.
+bool WaitForDescriptions(sim::VirtualClock& clock) {
     for (int i = 0; i < 100; ++i) {
         if (!GetEffect("PlayerBulletDamage").tracks.empty() && !GetEffect("BodyDamage").tracks.empty()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        clock.Advance(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
 }
@@ -65,8 +72,11 @@ constexpr const char* kPlainEffects[] = {"HeartBeat", "RightHandPistolShoot", "R
 }  // namespace
 
 int main() {
+    sim::VirtualClock& clock = sim::VirtualClock::Install(sim::VirtualClock::Mode::Blocking);
     sim::SimGame game;
-    game.CreatePlayer(true);
+    void* player = game.CreatePlayer(true);
+    sim::SimUI ui(game);
+    demo::PrepareMovementScene(game);
     sim::SimHost host;
 
     Say("the script extender loads the plugin");
@@ -76,7 +86,7 @@ int main() {
     }
     Say("the game's data has loaded: the plugin starts, registers and looks up its directional effects");
     host.SendMessage(9);
-    if (!WaitForDescriptions()) {
+    if (!WaitForDescriptions(clock)) {
         std::fprintf(stderr, "the service's descriptions never arrived: is the emulator listening on 127.0.0.1:18233?\n");
         return 1;
     }
@@ -92,6 +102,7 @@ int main() {
         PlayAngleEffect(hit.effect, hit.angle, hit.verticalOffset);
         Pause();
     }
+    demo::PlayMovementScene(game, ui, clock, player);
     Say("the scene is over");
     // The game's process ends with the plugin's threads still running; Windows stops them
     // before any global object is destroyed, which a Linux exit would not do.
