@@ -15,6 +15,8 @@
 #include "haptics/haptics_client.h"
 #include "plugin/entry_points.h"
 #include "sim/demo/movement_scene.h"
+#include "sim/demo/scene_time.h"
+#include "sim/demo/survival_scene.h"
 #include "sim/game/sim_game.h"
 #include "sim/game/sim_menus.h"
 #include "sim/host/sim_host.h"
@@ -23,17 +25,13 @@
 namespace {
 
 using namespace F4VR_Quiverna;
+using demo::Say;
 
 bool QueryPlugin(const void* f4se, void* info) {
     return F4SEPlugin_Query(static_cast<const host::F4SEInterface*>(f4se), static_cast<host::PluginInfo*>(info));
 }
 
 bool LoadPlugin(const void* f4se) { return F4SEPlugin_Load(static_cast<const host::F4SEInterface*>(f4se)); }
-
-void Say(const char* text) {
-    std::printf("\n>>> %s\n", text);
-    std::fflush(stdout);
-}
 
 // Lets the emulator show one play before the next line of the scene.
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(600)); }
@@ -77,6 +75,7 @@ int main() {
     void* player = game.CreatePlayer(true);
     sim::SimUI ui(game);
     demo::PrepareMovementScene(game);
+    demo::PrepareSurvivalScene(game);
     sim::SimHost host;
 
     Say("the script extender loads the plugin");
@@ -103,6 +102,7 @@ int main() {
         Pause();
     }
     demo::PlayMovementScene(game, ui, clock, player);
+    demo::PlaySurvivalScene(game, clock, player);
     Say("the scene is over");
     // The game's process ends with the plugin's threads still running; Windows stops them
     // before any global object is destroyed, which a Linux exit would not do.
