@@ -1,16 +1,12 @@
 #include "host/actor_value_owner.h"
 
-#include <cstdint>
-
 #include "host/relocation.h"
 
 namespace F4VR_Quiverna {
 namespace {
 
 float Read(const host::ActorValueOwner& owner, std::size_t slot, const host::ActorValueInfo* info, float otherwise) {
-    if (info == nullptr) return otherwise;
-    const auto* vtable = static_cast<const std::uintptr_t*>(ReadAfresh(owner.vtable));
-    if (vtable == nullptr || vtable[slot] == 0) return otherwise;
+    if (info == nullptr || !HasVirtualSlot(&owner, slot)) return otherwise;
     return CallVirtual<float>(&owner, slot, info);
 }
 

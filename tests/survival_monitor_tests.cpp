@@ -100,4 +100,11 @@ TEST_F(Survival, APlayerWithoutAListOfActiveEffectsWaitsAsAfterAnyScan) {
     EXPECT_TRUE(Log().empty());
 }
 
+TEST_F(Survival, AMagicTargetWithoutItsVirtualTableHasNoEffectsToScan) {
+    ActiveOnThePlayer({Active(Effect(kInfection, 0))});
+    sim::RemoveMagicTargetTable(player);
+    EXPECT_THAT(Pass(), ElementsAre(3000u));
+    EXPECT_TRUE(Log().empty());
+}
+
 }  // namespace
