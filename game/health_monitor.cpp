@@ -60,13 +60,15 @@ constexpr milliseconds kPlayerNotReadyWait{3000};
 constexpr milliseconds kBlockingMenuWait{3000};
 constexpr milliseconds kAfterPassWait{3000};
 
-void Read(HealthMonitorState& state) {
+// False when the player has gone since the gate.
+bool Read(HealthMonitorState& state) {
     const host::Actor* player = GetPlayer();
-    if (player == nullptr) return;  // gone since the gate
+    if (player == nullptr) return false;
     const host::ActorValueOwner& owner = player->actorValues;
     state.healthMax = GetActorValueMaximum(owner, g_actorValues.health, kMissingValue);
     state.health = GetActorValue(owner, g_actorValues.health, kMissingValue);
     for (const Limb& limb : kLimbs) state.*limb.lastCondition = GetActorValue(owner, g_actorValues.*limb.actorValue, kMissingValue);
+    return true;
 }
 
 // Beats the heart when health is low; true when it did.
@@ -100,7 +102,10 @@ void PlayDamagedLimbs(const HealthMonitorState& state) {
 
 void HealthMonitorPass(HealthMonitorState& state) {
     if (WaitedForPlayerOrMenu(kPlayerNotReadyWait, kBlockingMenuWait)) return;
-    Read(state);
+    if (!Read(state)) {
+        SleepFor(kPlayerNotReadyWait);
+        return;
+    }
     state.burst = PlayHeartbeats(state.health, state.healthMax);
     PlayDamagedLimbs(state);
     // A burst has taken its time already.
