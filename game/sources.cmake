@@ -2,11 +2,15 @@
 set(QUIVERNA_GAME_SOURCES
   game/active_effects.cpp
   game/actor_values.cpp
+  game/consumable_classification.cpp
+  game/container_sink.cpp
   game/creature_classification.cpp
   game/damage_classification.cpp
   game/effect_line.cpp
+  game/equip_sink.cpp
   game/health_monitor.cpp
   game/hit_direction.cpp
+  game/input_handler.cpp
   game/jetpack_effects.cpp
   game/jetpack_power_armor_monitor.cpp
   game/keywords.cpp
@@ -14,11 +18,16 @@ set(QUIVERNA_GAME_SOURCES
   game/menu_state.cpp
   game/monitor_gates.cpp
   game/node_chain.cpp
+  game/player_weapon.cpp
   game/power_armor.cpp
   game/power_armor_exit_monitor.cpp
   game/random.cpp
+  game/reload_effect.cpp
+  game/reload_sink.cpp
   game/survival_monitor.cpp
   game/swim_monitor.cpp
   game/vats_heartbeat.cpp
   game/weapon_classification.cpp
+  game/weapon_fired_sink.cpp
+  game/weapon_sink_registration.cpp
   game/weather_monitor.cpp)

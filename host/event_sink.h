@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "host/deleting_destructor.h"
 #include "host/game_records.h"
 
 namespace F4VR_Quiverna::host {
@@ -36,12 +37,7 @@ protected:
 template <class Derived, class Event>
 class EventSink : public BSTEventSink<Event> {
 public:
-    void* DeletingDestructor(std::uint32_t flags) final {
-        auto* self = static_cast<Derived*>(this);
-        self->~Derived();
-        if ((flags & 1U) != 0) ::operator delete(static_cast<void*>(self));
-        return self;
-    }
+    void* DeletingDestructor(std::uint32_t flags) final { return DestroyForGame(static_cast<Derived*>(this), flags); }
 };
 
 // Adds `sink` to `source`'s list under the source's lock. False when the source already

@@ -59,4 +59,18 @@ Result CallVirtual(const void* object, std::size_t slot, Args... args) {
     return reinterpret_cast<Fn>(vtable[slot])(object, args...);
 }
 
+// Calls slot `slot` of a game function that returns a record by value. The game's member
+// functions, built with MSVC, take the hidden pointer to the result right after the
+// object and hand it back; g++ and mingw-w64 would put it first, or expect a small record
+// in a register. So the call is made as a plain function of (object, result, args...),
+// which passes its arguments in the same registers on every compiler.
+template <class Record, class... Args>
+Record CallVirtualReturningRecord(const void* object, std::size_t slot, Args... args) {
+    const auto* vtable = *static_cast<const std::uintptr_t* const*>(object);
+    using Fn = Record* (*)(const void*, Record*, Args...);
+    Record result{};
+    reinterpret_cast<Fn>(vtable[slot])(object, &result, args...);
+    return result;
+}
+
 }  // namespace F4VR_Quiverna

@@ -4,4 +4,5 @@ set(QUIVERNA_HOST_SOURCES
   host/detached_thread.cpp
   host/actor_value_owner.cpp
   host/host_services.cpp
-  host/event_source.cpp)
+  host/event_source.cpp
+  host/item_event_sources.cpp)

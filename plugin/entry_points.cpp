@@ -1,6 +1,8 @@
 #include "plugin/entry_points.h"
 
+#include "game/equip_sink.h"
 #include "game/menu_sink.h"
+#include "host/item_event_sources.h"
 #include "host/debug_log.h"
 #include "plugin/startup.h"
 
@@ -14,6 +16,7 @@ void OnF4SEMessage(host::F4SEMessage* message) {
     InitGameHaptics();
     debug_log::Message("Building Event Sinks...");
     RegisterMenuOpenCloseHandler();
+    if (auto* equipSource = GetEquipEventSource()) host::RegisterEventSink(equipSource, &g_equipEventHandler);
     debug_log::Message("Building Event Sinks...Done.");
 }
 

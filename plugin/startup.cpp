@@ -8,6 +8,7 @@
 #include "game/survival_monitor.h"
 #include "game/swim_monitor.h"
 #include "game/vats_heartbeat.h"
+#include "game/weapon_sink_registration.h"
 #include "game/weather_monitor.h"
 #include "host/debug_log.h"
 #include "host/detached_thread.h"
@@ -32,6 +33,7 @@ constexpr PluginThread kThreads[] = {
     {"SurvivalEffectMonitor", SurvivalEffectMonitor},
     {"JetpackPowerArmorMonitor", JetpackPowerArmorMonitor},
     {"HealthMonitor", HealthMonitor},
+    {"RegisterWeaponSinks", RegisterWeaponSinks},
     {"PowerArmorExitMonitor", PowerArmorExitMonitor},
     {"WeatherMonitor", WeatherMonitor},
     {"SwimMonitor", SwimMonitor},

@@ -101,13 +101,15 @@ bool VirtualClock::RunForLocked(std::unique_lock<std::mutex>& lock, std::chrono:
     const auto until = now_ + duration;
     for (;;) {
         if (!WaitForSleepersLocked(lock, sleepers)) return false;
-        if (wakeTimes_.empty()) {
-            now_ = until;
-            return true;
+        // Only the sleepers still to wake: one already woken may not have left yet, and
+        // may never sleep again (a thread that ends).
+        auto next = until + std::chrono::milliseconds(1);
+        for (const auto wakeAt : wakeTimes_) {
+            if (wakeAt > now_) next = std::min(next, wakeAt);
         }
-        const auto next = *std::min_element(wakeTimes_.begin(), wakeTimes_.end());
         if (next > until) {
             now_ = until;
+            changed_.notify_all();
             return true;
         }
         now_ = next;

@@ -32,7 +32,8 @@ public:
     // Blocking mode: waits until `sleepers` threads are asleep, then moves the clock on
     // by `duration`, waking each sleeper whose time has come and waiting for it to sleep
     // again before moving further. False if the threads did not come back to sleep
-    // within a few seconds of real time.
+    // within a few seconds of real time. A thread that ends once woken is not waited
+    // for when it is not counted in `sleepers`.
     bool RunFor(std::chrono::milliseconds duration, int sleepers);
 
     // Blocking mode: waits until `sleepers` threads are asleep.

@@ -5,6 +5,7 @@
 
 #include "host/event_sink.h"
 #include "host/host_services.h"
+#include "host/item_event_sources.h"
 #include "host/relocation.h"
 #include "sim/game/sim_game.h"
 
@@ -209,6 +210,14 @@ TEST_F(HostLayer, EventSourcesLieWhereTheGameKeepsThem) {
               image::kWeaponFiredEventSource);
     const auto owner = sim::GetAt<std::uintptr_t>(game.Image().At(image::kReloadEventSourceOwnerPointer), 0);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(game.ReloadSource().Record()), owner + image::kReloadEventSourceWithinOwner);
+}
+
+TEST_F(HostLayer, FindsTheWeaponReloadAndEquipSourcesAndNoReloadSourceBeforeItsOwner) {
+    EXPECT_EQ(static_cast<void*>(GetWeaponFiredEventSource()), game.WeaponFiredSource().Record());
+    EXPECT_EQ(static_cast<void*>(GetReloadEventSource()), game.ReloadSource().Record());
+    EXPECT_EQ(static_cast<void*>(GetEquipEventSource()), game.EquipSource().Record());
+    game.SetReloadSourceOwnerMade(false);
+    EXPECT_EQ(GetReloadEventSource(), nullptr);
 }
 
 }  // namespace

@@ -6,8 +6,13 @@
 #include <vector>
 
 #include "game/actor_values.h"
+#include "game/equip_sink.h"
 #include "game/jetpack_effects.h"
+#include "game/reload_sink.h"
+#include "game/weapon_fired_sink.h"
+#include "game/weapon_sink_registration.h"
 #include "game/menu_state.h"
+#include "host/debug_log.h"
 #include "plugin/entry_points.h"
 #include "plugin/startup.h"
 #include "sim/game/sim_game.h"
@@ -17,6 +22,7 @@
 #include "sim/host/sim_host.h"
 #include "sim/service/haptics_emulator.h"
 #include "sim/virtual_clock.h"
+#include "support/eventually.h"
 #include "support/log_file.h"
 #include "support/plugin_host.h"
 #include "support/plays.h"
@@ -86,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The threads that start-up starts, all of which sleep on the clock, and how many of
 // them wait 5000 ms for a player who is not there yet; the health monitor waits 3000 ms.
-constexpr int kThreads = 8;
-constexpr long kWaitingForThePlayer = 6;
+constexpr int kThreads = 9;
+constexpr long kWaitingForThePlayer = 7;
 
 long SleepsOf(const std::vector<std::uint32_t>& sleeps, std::uint32_t milliseconds) {
     return std::count(sleeps.begin(), sleeps.end(), milliseconds);
@@ -173,6 +179,28 @@ TEST_F(Startup, TheStartMessageAddsTheMenuSinkOnce) {
     host.SendMessage(9);
     EXPECT_EQ(ui.MenuSource().Count(), 1u);
     ASSERT_TRUE(clock.WaitForSleepers(kThreads));
+}
+
+TEST_F(Startup, TheStartMessageAddsTheEquipSinkOnceAndAThreadTheWeaponSinksOnceTheSourceIsInUse) {
+    game.CreatePlayer(true);
+    QueryAndLoad();
+    host.SendMessage(9);
+    host.SendMessage(9);
+    EXPECT_EQ(game.EquipSource().Sinks(), std::vector<void*>{&g_equipEventHandler});
+
+    ASSERT_TRUE(clock.WaitForSleepers(kThreads));
+    EXPECT_EQ(game.WeaponFiredSource().Count(), 0u) << "the game does not use the source yet";
+    game.WeaponFiredSource().AddGameSink();
+    ASSERT_TRUE(clock.RunFor(kWeaponSinkRetryWait, kThreads - 1));
+    // The registration thread is woken by now; it adds both sinks, logs its last line and
+    // ends. Taking the log's lock after that line orders all it did before what follows.
+    ASSERT_TRUE(testing_support::Eventually([&] {
+        const auto log = Log();
+        return std::find(log.begin(), log.end(), "PlayerWeaponReloadEvent sinks after count: 1") != log.end();
+    }));
+    debug_log::OpenPath();
+    EXPECT_EQ(game.WeaponFiredSource().Sinks().front(), static_cast<void*>(&g_weaponFiredEventHandler));
+    EXPECT_EQ(game.ReloadSource().Sinks(), std::vector<void*>{&g_playerWeaponReloadEventHandler});
 }
 
 TEST_F(Startup, TheHeartbeatThreadBeatsWhileVatsIsOpen) {

@@ -17,6 +17,7 @@
 #include "sim/demo/movement_scene.h"
 #include "sim/demo/scene_time.h"
 #include "sim/demo/survival_scene.h"
+#include "sim/demo/weapon_scene.h"
 #include "sim/game/sim_game.h"
 #include "sim/game/sim_menus.h"
 #include "sim/host/sim_host.h"
@@ -75,6 +76,7 @@ int main() {
     void* player = game.CreatePlayer(true);
     sim::SimUI ui(game);
     demo::PrepareMovementScene(game);
+    demo::PrepareWeaponScene(game);
     demo::PrepareSurvivalScene(game);
     sim::SimHost host;
 
@@ -102,6 +104,10 @@ int main() {
         Pause();
     }
     demo::PlayMovementScene(game, ui, clock, player);
+    if (!demo::PlayWeaponScene(game, player, Say, Pause)) {
+        std::fprintf(stderr, "the plugin never added its weapon-fired and reload sinks\n");
+        return 1;
+    }
     demo::PlaySurvivalScene(game, clock, player);
     Say("the scene is over");
     // The game's process ends with the plugin's threads still running; Windows stops them

@@ -67,6 +67,12 @@ public:
     // Returns the results in order.
     std::vector<std::uint32_t> Dispatch(const void* event);
 
+    // Back to a list without storage, as a source is before the game adds its first sink.
+    void DropStorage();
+    // Adds a sink of the game's own, first in the list, making the storage if there is
+    // none yet, as the game does.
+    void AddGameSink();
+
 private:
     void* record_;
     void** storage_;
@@ -102,6 +108,8 @@ public:
     SimEventSource& EquipSource() { return *equipSource_; }
     SimEventSource& WeaponFiredSource() { return *weaponFiredSource_; }
     SimEventSource& ReloadSource() { return *reloadSource_; }
+    // Whether the object that holds the reload source exists yet (it does from the start).
+    void SetReloadSourceOwnerMade(bool made);
 
     // Called by the image's function stubs.
     void* Lookup(std::uint32_t formId) const;

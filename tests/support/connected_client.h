@@ -33,6 +33,7 @@ protected:
         return std::count(lines.begin(), lines.end(), line);
     }
 
+    // Waits for `done`, which loopback traffic makes true in real time.
     template <class Done>
     static bool Eventually(Done done) {
         return testing_support::Eventually(done);

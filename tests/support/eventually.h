@@ -1,3 +1,4 @@
+// Waiting in real time for what another thread does.
 #pragma once
 
 #include <chrono>
@@ -5,8 +6,8 @@
 
 namespace testing_support {
 
-// Waits in real time for `done`, which another thread or loopback traffic makes true;
-// false if it did not happen in time (generous: sanitizer builds are slow).
+// Waits for `done`; false if it did not happen in time (generous: sanitizer builds are
+// slow).
 template <class Done>
 bool Eventually(Done done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <thread>
@@ -27,6 +28,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/event_sink.h"
+#include "host/input_records.h"
 #include "tests/windows/stand_in_service.h"
 
 namespace {
@@ -173,6 +175,7 @@ void UnloadPlugin(LoadedPlugin& plugin, const std::string& scenario) {
 
 constexpr std::uintptr_t kGameImageSize = 0x6000000;
 constexpr std::uintptr_t kLookupFormByID = 0x1598C0;
+constexpr std::uintptr_t kGetEquipEventSource = 0x42AF70;
 
 std::atomic<int> g_formLookups{0};
 
@@ -180,6 +183,13 @@ void* HostLookupFormByID(std::uint32_t) {
     ++g_formLookups;
     return nullptr;
 }
+
+// The game's equip event source: lock word, sink storage at 0x08, its capacity at 0x10,
+// the sink count at 0x18.
+alignas(16) unsigned char g_equipSource[0x40];
+void* g_equipSinks[8];
+
+void* HostGetEquipEventSource() { return g_equipSource; }
 
 void PutJump(unsigned char* at, const void* function) {
     // movabs rax, function; jmp rax
@@ -201,6 +211,9 @@ bool MapGameImage() {
     Check(region != nullptr, "the game's image is mapped past the host's", "error " + std::to_string(::GetLastError()));
     if (region == nullptr || ownEnd > kLookupFormByID) return false;
     PutJump(reinterpret_cast<unsigned char*>(base + kLookupFormByID), reinterpret_cast<const void*>(&HostLookupFormByID));
+    PutJump(reinterpret_cast<unsigned char*>(base + kGetEquipEventSource), reinterpret_cast<const void*>(&HostGetEquipEventSource));
+    Put<void**>(g_equipSource, 0x08, g_equipSinks);
+    Put<std::uint32_t>(g_equipSource, 0x10, static_cast<std::uint32_t>(std::size(g_equipSinks)));
     return true;
 }
 
@@ -346,6 +359,21 @@ std::vector<std::string> LoggedRequests(const std::vector<std::string>& log) {
     return texts;
 }
 
+// The start message adds the DLL's equip sink to the game's equip source, which calls
+// it through slot 1; without a player every event is passed on.
+void CheckEquipSink(const std::string& scenario) {
+    const auto count = Get<std::uint32_t>(g_equipSource, 0x18);
+    Check(count == 1, scenario + ": the start message adds one sink to the equip source", std::to_string(count) + " sinks");
+    if (count != 1) return;
+    void* sink = g_equipSinks[0];
+    using Slot1 = std::uint32_t (*)(void* self, const void* event, void* source);
+    const auto handle = reinterpret_cast<Slot1>((*reinterpret_cast<void***>(sink))[1]);
+    alignas(8) unsigned char event[0x18] = {};
+    event[0x14] = 1;
+    Check(handle(sink, event, g_equipSource) == 0 && handle(sink, nullptr, g_equipSource) == 0,
+          scenario + ": the equip sink's slot 1 answers 0 (continue)");
+}
+
 void AcceptedStart(const std::wstring& dll, bool externalService) {
     const std::string scenario = "accepted";
     LoadedPlugin plugin;
@@ -401,6 +429,7 @@ void AcceptedStart(const std::wstring& dll, bool externalService) {
     const auto returned = Clock::now();
     Check(g_formLookups.load() == 16, scenario + ": start-up looks up the 16 actor values in the game",
           std::to_string(g_formLookups.load()) + " lookups");
+    CheckEquipSink(scenario);
     log = ReadLog();
     ExpectLine(log, scenario, "is connected");
     const int startLine = IndexOf(log, "F4VR_Quiverna Start!!!");
@@ -460,6 +489,7 @@ void AcceptedStart(const std::wstring& dll, bool externalService) {
     log = ReadLog();
     Check(log.size() == before + 2 && log[before] == "Building Event Sinks..." && log[before + 1] == "Building Event Sinks...Done.",
           scenario + ": a second start message writes only the two sink lines", Joined(log));
+    Check(Get<std::uint32_t>(g_equipSource, 0x18) == 1, scenario + ": a second start message adds no second equip sink");
     if (!externalService) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         Check(service.ConnectionsAccepted() == 1, scenario + ": a second start message opens no second connection");
@@ -535,6 +565,58 @@ void SinkSlotLayout() {
     }
 }
 
+// ---------------------------------------------------------------------------------
+// The input handler's eleven slots, and the call of a game function that returns a
+// record, both as the game (built with MSVC) has them.
+
+const void* g_buttonSeen = nullptr;
+int g_handlerDestroyed = 0;
+
+class TestInputHandler final : public F4VR_Quiverna::host::InputHandler<TestInputHandler> {
+public:
+    void HandleButtonEvent(const F4VR_Quiverna::host::ButtonEvent* event) override { g_buttonSeen = event; }
+    ~TestInputHandler() { ++g_handlerDestroyed; }
+};
+
+// What MSVC makes of a member function that returns a record by value: the object in
+// the first register, the address of the result in the second, the address handed back.
+const void* g_controlSelf = nullptr;
+alignas(8) const unsigned char g_controlNameEntry[0x20] = {};
+void* ControlNameAsMsvcBuildsIt(const void* self, void* result) {
+    g_controlSelf = self;
+    Put<const void*>(static_cast<unsigned char*>(result), 0, g_controlNameEntry);
+    return result;
+}
+void UnusedEventSlot() {}
+const void* const kButtonEventTable[] = {reinterpret_cast<const void*>(&UnusedEventSlot),
+                                         reinterpret_cast<const void*>(&UnusedEventSlot),
+                                         reinterpret_cast<const void*>(&ControlNameAsMsvcBuildsIt)};
+
+void InputHandlerLayout() {
+    const std::string scenario = "input handler layout";
+    const auto slot = [](void* object, int index) { return (*reinterpret_cast<void***>(object))[index]; };
+    alignas(8) unsigned char button[0x40] = {};
+    Put<const void*>(button, 0x00, kButtonEventTable);
+
+    auto* handler = new TestInputHandler;
+    Check(reinterpret_cast<bool (*)(void*)>(slot(handler, 1))(handler), scenario + ": slot 1 answers the enabled flag, set");
+    for (int index : {2, 3, 4, 5, 6, 7, 9, 10}) reinterpret_cast<void (*)(void*, const void*)>(slot(handler, index))(handler, button);
+    Check(g_buttonSeen == nullptr, scenario + ": slots 2 to 7, 9 and 10 do nothing");
+    reinterpret_cast<void (*)(void*, const void*)>(slot(handler, 8))(handler, button);
+    Check(g_buttonSeen == button, scenario + ": slot 8 is HandleButtonEvent(event)");
+    const int deletesBefore = g_deletes.load();
+    reinterpret_cast<void* (*)(void*, std::uint32_t)>(slot(handler, 0))(handler, 1);
+    const int deletesAfter = g_deletes.load();
+    Check(g_handlerDestroyed == 1 && deletesAfter == deletesBefore + 1, scenario + ": slot 0 destroys and frees the handler",
+          std::to_string(g_handlerDestroyed) + " destroyed, " + std::to_string(deletesAfter - deletesBefore) + " freed");
+
+    const F4VR_Quiverna::host::BSFixedString name =
+        F4VR_Quiverna::host::ControlName(reinterpret_cast<const F4VR_Quiverna::host::ButtonEvent*>(button));
+    Check(g_controlSelf == button, scenario + ": slot 2 of the button event gets the event as its object");
+    Check(static_cast<const void*>(name.entry) == g_controlNameEntry,
+          scenario + ": the control's name comes back through the result pointer passed after the object");
+}
+
 }  // namespace
 
 // Counts frees so that the deleting destructor's flag can be seen.
@@ -585,6 +667,7 @@ int main(int argc, char** argv) {
 
     if (!MapGameImage()) return 1;
     SinkSlotLayout();
+    InputHandlerLayout();
     RefusedQuery(dll, "editor", kSupportedRuntime, 1, "loaded in editor, marking as incompatible",
                  "unsupported runtime version 01020481");
     RefusedQuery(dll, "old runtime", kOlderRuntime, 0, "unsupported runtime version 01020481",

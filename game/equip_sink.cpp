@@ -1,0 +1,65 @@
+#include "game/equip_sink.h"
+
+#include <cstring>
+
+#include "game/consumable_classification.h"
+#include "game/effect_line.h"
+#include "game/player_weapon.h"
+#include "game/power_armor.h"
+#include "haptics/haptics_client.h"
+#include "host/debug_log.h"
+#include "host/form_records.h"
+#include "host/host_services.h"
+
+namespace F4VR_Quiverna {
+namespace {
+
+using image::TypeDescriptor;
+
+constexpr std::uint8_t kArmorFormType = 29;
+constexpr std::uint8_t kConsumableFormType = 48;
+constexpr const char* kEnterPowerArmor = "EnterPowerArmor";
+
+// The pad's bytes as text: up to the first zero byte, at most all four of them.
+struct PadText {
+    explicit PadText(const host::TESEquipEvent& event) { std::memcpy(text, event.pad10, sizeof event.pad10); }
+    char text[host::TESEquipEvent::kPadLength + 1] = {};
+};
+
+void OnArmorEquipped(const host::TESForm* form) {
+    if (!IsPowerArmorPiece(AsArmor(form))) return;
+    LogEffectLine(kEnterPowerArmor);
+    PlayEffect(kEnterPowerArmor);
+    StorePowerArmorState(true);
+}
+
+void OnConsumableEquipped(const host::TESForm* form) {
+    const auto* consumable =
+        static_cast<const host::AlchemyItem*>(DynamicCast(form, TypeDescriptor::Form, TypeDescriptor::Consumable));
+    if (consumable == nullptr) return;
+    PlayEffectNamed(ConsumableEffectName(consumable));
+}
+
+}  // namespace
+
+TESEquipEventHandler g_equipEventHandler;
+
+host::EventResult TESEquipEventHandler::HandleEvent(const host::TESEquipEvent* event, host::BSTEventSource<host::TESEquipEvent>*) {
+    if (event == nullptr || !IsPlayerReady() || event->equipped == 0) return host::EventResult::kContinue;
+    const void* player = DynamicCast(GetPlayer(), TypeDescriptor::Actor, TypeDescriptor::Reference);
+    if (player == nullptr || event->actor == nullptr || event->actor != player) return host::EventResult::kContinue;
+
+    debug_log::Message("TESEquipEvent FormId:%x equip:%s unk0C:%x pad10:%s", event->itemFormId,
+                       event->equipped != 0 ? "true" : "false", event->unk0C, PadText(*event).text);
+
+    const host::TESForm* form = LookupFormByID(event->itemFormId);
+    if (form == nullptr) return host::EventResult::kContinue;
+    switch (FormType(form)) {
+        case kArmorFormType: OnArmorEquipped(form); break;
+        case kConsumableFormType: OnConsumableEquipped(form); break;
+        default: break;
+    }
+    return host::EventResult::kContinue;
+}
+
+}  // namespace F4VR_Quiverna

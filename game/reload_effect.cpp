@@ -1,0 +1,22 @@
+#include "game/reload_effect.h"
+
+#include "game/effect_line.h"
+#include "haptics/haptics_client.h"
+#include "host/debug_log.h"
+#include "host/sleep.h"
+
+namespace F4VR_Quiverna {
+
+std::atomic<bool> g_reloadBusy{false};
+
+void PlayReloadEffect(std::string effectName) {
+    // Read and set in one step: of reloads started together exactly one plays.
+    if (g_reloadBusy.exchange(true, std::memory_order_acq_rel)) return;
+    debug_log::Message("Player reloaded weapon - Weapon Reload Effect");
+    LogEffectLine(effectName);
+    PlayEffect(std::move(effectName));
+    SleepFor(kReloadHold);
+    g_reloadBusy.store(false, std::memory_order_release);
+}
+
+}  // namespace F4VR_Quiverna

@@ -1,0 +1,27 @@
+#include "game/weapon_fired_sink.h"
+
+#include "game/player_weapon.h"
+#include "game/weapon_classification.h"
+#include "host/debug_log.h"
+#include "host/host_services.h"
+
+namespace F4VR_Quiverna {
+
+WeaponFiredEventHandler g_weaponFiredEventHandler;
+
+host::EventResult WeaponFiredEventHandler::HandleEvent(const host::WeaponFiredEvent* event,
+                                                       host::BSTEventSource<host::WeaponFiredEvent>*) {
+    if (event == nullptr || event->shooter == nullptr || FormId(event->shooter) != kPlayerFormId) {
+        return host::EventResult::kContinue;
+    }
+    if (event->unk28 == nullptr || event->unk00 == nullptr) return host::EventResult::kContinue;
+    const auto held = GetPlayerWeapon();
+    if (!held) return host::EventResult::kContinue;
+    const std::string weaponType = ClassifyWeapon(held->instance, held->weapon);
+    if (weaponType == kNoWeapon) return host::EventResult::kContinue;
+    debug_log::Message("Player fired weapon. Weapon Fire Effect %s", weaponType.c_str());
+    PlayEffectNamed(FireEffectName(weaponType));
+    return host::EventResult::kContinue;
+}
+
+}  // namespace F4VR_Quiverna
