@@ -67,6 +67,9 @@ void PrepareSurvivalScene(sim::SimGame& game) {
 }
 
 void PlaySurvivalScene(sim::SimGame& game, sim::VirtualClock& clock, void* player) {
+    Say("the player steps out of the power armour again");
+    Live(clock, milliseconds(1000));
+
     Say("the player is badly hurt, 9 of 100 health: the heart beats in bursts of seven");
     sim::SetActorValue(g_health, 9.0f);
     Live(clock, milliseconds(6000));
