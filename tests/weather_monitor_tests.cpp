@@ -249,15 +249,15 @@ TEST_F(WeatherThreads, TheWaitingThreadLastsAsLongAsTheRainAndEndsWithin100Milli
     ASSERT_TRUE(clock.WaitForSleepers(2));
     EXPECT_EQ(Log().back(), "Enabling rain effects...");
     EXPECT_THAT(threads.Names(), ElementsAre("RainEffectWait"));
-    ASSERT_TRUE(clock.RunFor(std::chrono::milliseconds(1999), 2));
+    ASSERT_TRUE(clock.Advance(std::chrono::milliseconds(1999)));
     EXPECT_THAT(threads.Names(), ElementsAre("RainEffectWait"));
     EXPECT_EQ(threads.Ended(), 0);
 
     // Indoors: the third pass, at 2000 ms, stops the rain.
     outdoors.StandIndoors();
     const auto stoppedAt = clock.Now() + std::chrono::milliseconds(1);
-    ASSERT_TRUE(clock.RunFor(std::chrono::milliseconds(1), 1));
-    ASSERT_TRUE(clock.RunFor(std::chrono::milliseconds(100), 1));
+    ASSERT_TRUE(clock.Advance(std::chrono::milliseconds(1)));
+    ASSERT_TRUE(clock.Advance(std::chrono::milliseconds(100)));
     EXPECT_TRUE(testing_support::Eventually([&] { return threads.Ended() == 1; }));
     EXPECT_LE(clock.Now() - stoppedAt, std::chrono::milliseconds(100));
     EXPECT_FALSE(g_rainActive);
@@ -273,9 +273,10 @@ TEST_F(WeatherThreads, NothingReachesTheService) {
     ASSERT_TRUE(emulator.WaitForRequests(1));
     outdoors.RainComingIn(1.0f);
     std::thread(WeatherMonitor).detach();
-    ASSERT_TRUE(clock.RunFor(std::chrono::milliseconds(3000), 2));
+    ASSERT_TRUE(clock.WaitForSleepers(2));
+    ASSERT_TRUE(clock.Advance(std::chrono::milliseconds(3000)));
     outdoors.StandIndoors();
-    ASSERT_TRUE(clock.RunFor(std::chrono::milliseconds(1000), 1));
+    ASSERT_TRUE(clock.Advance(std::chrono::milliseconds(1000)));
 
     // A play of our own after all that: once it arrives, anything sent before it has too.
     PlayEffect("Marker");
