@@ -7,7 +7,7 @@
 
 namespace F4VR_Quiverna {
 
-class ContainerChangedEventHandler
+class ContainerChangedEventHandler final
     : public host::EventSink<ContainerChangedEventHandler, host::TESContainerChangedEvent> {
 public:
     host::EventResult HandleEvent(const host::TESContainerChangedEvent* event,

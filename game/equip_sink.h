@@ -7,7 +7,7 @@
 
 namespace F4VR_Quiverna {
 
-class TESEquipEventHandler : public host::EventSink<TESEquipEventHandler, host::TESEquipEvent> {
+class TESEquipEventHandler final : public host::EventSink<TESEquipEventHandler, host::TESEquipEvent> {
 public:
     host::EventResult HandleEvent(const host::TESEquipEvent* event, host::BSTEventSource<host::TESEquipEvent>* source) override;
 };

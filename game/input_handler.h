@@ -6,7 +6,7 @@
 
 namespace F4VR_Quiverna {
 
-class F4SEMyInputHandler : public host::InputHandler<F4SEMyInputHandler> {
+class F4SEMyInputHandler final : public host::InputHandler<F4SEMyInputHandler> {
 public:
     void HandleButtonEvent(const host::ButtonEvent* event) override;
 };

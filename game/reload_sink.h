@@ -7,7 +7,7 @@
 
 namespace F4VR_Quiverna {
 
-class PlayerWeaponReloadEventHandler
+class PlayerWeaponReloadEventHandler final
     : public host::EventSink<PlayerWeaponReloadEventHandler, host::PlayerWeaponReloadEvent> {
 public:
     host::EventResult HandleEvent(const host::PlayerWeaponReloadEvent* event,

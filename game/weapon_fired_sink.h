@@ -6,7 +6,7 @@
 
 namespace F4VR_Quiverna {
 
-class WeaponFiredEventHandler : public host::EventSink<WeaponFiredEventHandler, host::WeaponFiredEvent> {
+class WeaponFiredEventHandler final : public host::EventSink<WeaponFiredEventHandler, host::WeaponFiredEvent> {
 public:
     host::EventResult HandleEvent(const host::WeaponFiredEvent* event,
                                   host::BSTEventSource<host::WeaponFiredEvent>* source) override;
