@@ -8,6 +8,7 @@ namespace F4VR_Quiverna {
 namespace {
 
 const host::ActiveEffectList* ActiveEffectsOf(const host::Actor* actor) {
+    if (!HasVirtualSlot(&actor->magicTarget, host::MagicTarget::kActiveEffectsSlot)) return nullptr;
     return CallVirtual<const host::ActiveEffectList*>(&actor->magicTarget, host::MagicTarget::kActiveEffectsSlot);
 }
 

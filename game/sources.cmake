@@ -8,6 +8,7 @@ set(QUIVERNA_GAME_SOURCES
   game/damage_classification.cpp
   game/effect_line.cpp
   game/equip_sink.cpp
+  game/health_monitor.cpp
   game/hit_direction.cpp
   game/hit_sink.cpp
   game/input_handler.cpp
@@ -16,6 +17,7 @@ set(QUIVERNA_GAME_SOURCES
   game/keywords.cpp
   game/menu_sink.cpp
   game/menu_state.cpp
+  game/monitor_gates.cpp
   game/node_chain.cpp
   game/player_weapon.cpp
   game/power_armor.cpp
@@ -23,8 +25,10 @@ set(QUIVERNA_GAME_SOURCES
   game/random.cpp
   game/reload_effect.cpp
   game/reload_sink.cpp
+  game/survival_monitor.cpp
   game/swim_monitor.cpp
   game/vats_heartbeat.cpp
   game/weapon_classification.cpp
   game/weapon_fired_sink.cpp
-  game/weapon_sink_registration.cpp)
+  game/weapon_sink_registration.cpp
+  game/weather_monitor.cpp)

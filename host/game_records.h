@@ -66,6 +66,18 @@ struct LoadedData {
 };
 static_assert(offsetof(LoadedData, rootNode) == 0x08);
 
+// The part of an actor that holds its actor values (health, limb conditions, ...). Its
+// virtual operations give, as a float, the current value and the maximum of the actor
+// value whose record is passed (host/actor_value_owner.h).
+struct ActorValueOwner {
+    static constexpr std::size_t kValueSlot = 1;
+    static constexpr std::size_t kMaximumSlot = 2;
+
+    const void* vtable;             // 0x00
+};
+
+struct TESObjectCELL;  // host/cell_records.h
+
 // What an actor has on: one entry per body slot, each the item and that item's instance
 // data (of the item's own kind: a weapon's for a weapon).
 struct EquippedSlot {
@@ -101,7 +113,11 @@ struct Actor {
     static constexpr std::uint32_t kSwimming = 0x40000;
 
     TESForm form;                   // 0x00
-    std::byte unread20[0xD0];
+    std::byte unread20[0x38];
+    ActorValueOwner actorValues;    // 0x58
+    std::byte unread60[0x58];
+    TESObjectCELL* parentCell;      // 0xB8
+    std::byte unreadC0[0x30];
     LoadedData* loadedData;         // 0xF0
     std::byte unreadF8[0x18];
     MagicTarget magicTarget;        // 0x110
@@ -114,6 +130,8 @@ struct Actor {
     std::byte unread420[0x08];
     EquippedItems* equippedItems;   // 0x428
 };
+static_assert(offsetof(Actor, actorValues) == 0x58);
+static_assert(offsetof(Actor, parentCell) == 0xB8);
 static_assert(offsetof(Actor, loadedData) == 0xF0);
 static_assert(offsetof(Actor, magicTarget) == 0x110);
 static_assert(offsetof(Actor, movementFlags) == 0x130);
@@ -153,7 +171,7 @@ struct TESDataHandler {
 static_assert(offsetof(TESDataHandler, forms) == 0x260);
 static_assert(offsetof(TESDataHandler, formCount) == 0x270);
 
-struct Sky;  // only ever passed on
+struct Sky;  // host/sky_records.h
 
 // The game's event source, whatever the event type: its lock, then its list of sinks.
 // The lock word holds the id of the thread that holds it (0 when free) and how often

@@ -66,7 +66,9 @@ const char* GameStringText(const host::BSFixedString& string) {
 
 host::TESDataHandler* GetDataHandler() { return *GameObjectAt<host::TESDataHandler*>(image::kDataHandlerPointer); }
 
-host::Sky* GetSky() { return *GameObjectAt<host::Sky*>(image::kSkyPointer); }
+host::Sky** GetSkyHolder() { return GameObjectAt<host::Sky*>(image::kSkyPointer); }
+
+host::Sky* GetSky() { return *GetSkyHolder(); }
 
 host::UI* GetUI() { return *GameObjectAt<host::UI*>(image::kUIPointer); }
 

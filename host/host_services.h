@@ -40,6 +40,8 @@ inline constexpr int kMaxStringForwardings = 16;
 const char* GameStringText(const host::BSFixedString& string);
 
 host::TESDataHandler* GetDataHandler();
+// Where the game keeps its sky pointer; the sky itself may come and go.
+host::Sky** GetSkyHolder();
 host::Sky* GetSky();
 
 // The game's UI object, null until the game has made it.

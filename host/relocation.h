@@ -42,6 +42,13 @@ T ReadAfresh(const T& field) {
     return *static_cast<const volatile T*>(&field);
 }
 
+// Whether the object has a virtual table with a function in `slot`: the game's memory may
+// hold an object whose table is not there.
+inline bool HasVirtualSlot(const void* object, std::size_t slot) {
+    const std::uintptr_t* vtable = ReadAfresh(*static_cast<const std::uintptr_t* const*>(object));
+    return vtable != nullptr && vtable[slot] != 0;
+}
+
 // Calls slot `slot` of the object's virtual table with the object as first argument.
 // Good for results returned in a register; a result returned through memory would
 // take its hidden argument in a different place for member functions on Windows.

@@ -1,16 +1,17 @@
 #include "plugin/startup.h"
 
-#include <exception>
-#include <thread>
-
 #include "game/actor_values.h"
+#include "game/health_monitor.h"
 #include "game/jetpack_effects.h"
 #include "game/jetpack_power_armor_monitor.h"
 #include "game/power_armor_exit_monitor.h"
+#include "game/survival_monitor.h"
 #include "game/swim_monitor.h"
 #include "game/vats_heartbeat.h"
 #include "game/weapon_sink_registration.h"
+#include "game/weather_monitor.h"
 #include "host/debug_log.h"
+#include "host/detached_thread.h"
 #include "haptics/connection.h"
 #include "haptics/haptics_client.h"
 
@@ -29,22 +30,16 @@ struct PluginThread {
 
 // Started in this order; the receive loop comes last.
 constexpr PluginThread kThreads[] = {
+    {"SurvivalEffectMonitor", SurvivalEffectMonitor},
     {"JetpackPowerArmorMonitor", JetpackPowerArmorMonitor},
+    {"HealthMonitor", HealthMonitor},
     {"RegisterWeaponSinks", RegisterWeaponSinks},
     {"PowerArmorExitMonitor", PowerArmorExitMonitor},
+    {"WeatherMonitor", WeatherMonitor},
     {"SwimMonitor", SwimMonitor},
     {"VatsHeartbeatMonitor", VatsHeartbeatMonitor},
     {"ReceiveLoop", ReceiveLoop},
 };
-
-void StartDetached(const PluginThread& thread) {
-    try {
-        std::thread(thread.body).detach();
-    } catch (const std::exception&) {
-        // The rest of the plugin still works without this one thread.
-        debug_log::Message("couldn't start thread %s", thread.name);
-    }
-}
 
 }  // namespace
 
@@ -53,7 +48,7 @@ void InitGameHaptics() {
     InitHapticsClient();
     InitActorValues();
     BuildJetpackEffectList();
-    for (const PluginThread& thread : kThreads) StartDetached(thread);
+    for (const PluginThread& thread : kThreads) StartDetachedThread(thread.name, thread.body);
     debug_log::Message("F4VR_Quiverna Start!!!");
 }
 

@@ -73,8 +73,11 @@ void VirtualClock::Sleep(std::uint32_t milliseconds) {
 }
 
 bool VirtualClock::WaitForSleepersLocked(std::unique_lock<std::mutex>& lock, const int& sleepers) {
+    // A sleeper whose time has come must first have woken, or a test that waits for fewer
+    // threads than sleep would keep the clock to itself and never let it wake.
     return changed_.wait_for(lock, kRealTimeLimit, [&] {
-        return static_cast<int>(std::count_if(wakeTimes_.begin(), wakeTimes_.end(), [&](auto t) { return t > now_; })) >= sleepers;
+        return std::none_of(wakeTimes_.begin(), wakeTimes_.end(), [&](auto t) { return t <= now_; }) &&
+               static_cast<int>(wakeTimes_.size()) >= sleepers;
     });
 }
 

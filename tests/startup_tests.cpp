@@ -91,9 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<QueryCase>& param) { return param.param.name; });
 
 // The threads that start-up starts, all of which sleep on the clock, and how many of
-// them wait 5000 ms for a player who is not there yet.
+// them wait 5000 ms for a player who is not there yet; the health monitor waits 3000 ms.
 constexpr int kThreads = testing_support::kPluginThreads;
-constexpr long kWaitingForThePlayer = 5;
+constexpr long kWaitingForThePlayer = 7;
 
 long SleepsOf(const std::vector<std::uint32_t>& sleeps, std::uint32_t milliseconds) {
     return std::count(sleeps.begin(), sleeps.end(), milliseconds);
@@ -155,7 +155,8 @@ TEST_F(Startup, TheStartMessageStartsOnceWithoutAService) {
     ASSERT_TRUE(clock.RunFor(std::chrono::milliseconds(500), kThreads));
     EXPECT_EQ(SleepsOf(clock.Sleeps(), 50), 11);
     EXPECT_EQ(SleepsOf(clock.Sleeps(), 5000), kWaitingForThePlayer);
-    EXPECT_EQ(clock.Sleeps().size(), 11u + kWaitingForThePlayer);
+    EXPECT_EQ(SleepsOf(clock.Sleeps(), 3000), 1);
+    EXPECT_EQ(clock.Sleeps().size(), 11u + kWaitingForThePlayer + 1u);
 
     clock.ClearSleeps();
     host.SendMessage(9);

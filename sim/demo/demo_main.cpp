@@ -1,7 +1,8 @@
 // The demo: the plugin loaded into the simulated game as the script extender loads it,
 // started by the extender's message, then taken through a scene of hits from around the
 // player, each reported through the game's hit source, one of the player's movement and
-// one of the player's own shots, reloads, swing, power armour and consumables.
+// one of the player's own shots, reloads, swing, power armour and consumables, then low
+// health, a crippled leg, radiation and rain.
 // The plugin's threads sleep on a virtual clock that the scenes move on, so that seconds
 // of game time pass in moments. The emulated service (a process of its own) shows what it
 // is asked to play.
@@ -15,6 +16,7 @@
 #include "sim/demo/hit_scene.h"
 #include "sim/demo/movement_scene.h"
 #include "sim/demo/narration.h"
+#include "sim/demo/survival_scene.h"
 #include "sim/demo/weapon_scene.h"
 #include "sim/game/sim_game.h"
 #include "sim/game/sim_hit_scene.h"
@@ -25,6 +27,7 @@
 namespace {
 
 using namespace F4VR_Quiverna;
+using demo::Say;
 
 bool QueryPlugin(const void* f4se, void* info) {
     return F4SEPlugin_Query(static_cast<const host::F4SEInterface*>(f4se), static_cast<host::PluginInfo*>(info));
@@ -54,6 +57,7 @@ int main() {
     sim::SimUI ui(game);
     demo::PrepareMovementScene(game);
     demo::PrepareWeaponScene(game);
+    demo::PrepareSurvivalScene(game);
     sim::SimHost host;
 
     demo::Say("the script extender loads the plugin");
@@ -75,6 +79,7 @@ int main() {
         std::fprintf(stderr, "the plugin never added its weapon-fired and reload sinks\n");
         return 1;
     }
+    demo::PlaySurvivalScene(game, clock, scene.Player());
 
     demo::Say("the scene is over");
     // The game's process ends with the plugin's threads still running; Windows stops them

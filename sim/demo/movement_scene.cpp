@@ -1,10 +1,8 @@
 #include "sim/demo/movement_scene.h"
 
 #include <chrono>
-#include <cstdio>
-#include <thread>
 
-#include "sim/demo/narration.h"
+#include "sim/demo/scene_time.h"
 #include "sim/game/sim_actors.h"
 #include "sim/game/sim_forms.h"
 #include "sim/game/sim_magic.h"
@@ -19,25 +17,8 @@ constexpr std::uint32_t kJetpackEffectId = 0x1D4B4;
 constexpr std::uint32_t kJetpackMarker = 48;
 constexpr std::uint32_t kPowerArmorKeyword = 0x4D8A1;
 constexpr int kBodySlot = 3;
-// Virtual time moves on in steps of this, each shown for a moment of real time.
-constexpr milliseconds kStep{500};
-constexpr milliseconds kShown{250};
 
 void* g_jetpackEffect = nullptr;
-
-// Lets the plugin's threads live through `duration` of game time, calling `each` before
-// every step.
-template <class Each>
-void Live(sim::VirtualClock& clock, milliseconds duration, Each each) {
-    for (milliseconds lived{0}; lived < duration; lived += kStep) {
-        each();
-        if (!clock.Advance(kStep)) std::fprintf(stderr, "the plugin's threads did not come back to sleep\n");
-        std::this_thread::sleep_for(kShown);
-    }
-}
-void Live(sim::VirtualClock& clock, milliseconds duration) {
-    Live(clock, duration, [] {});
-}
 
 }  // namespace
 

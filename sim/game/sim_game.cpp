@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "sim/game/sim_actor_values.h"
 #include "sim/game/sim_player.h"
 
 namespace sim {
@@ -32,6 +33,7 @@ constexpr std::size_t kCountAt = 0x18;
 constexpr std::size_t kReloadSourceWithinOwner = 0x10;
 constexpr std::size_t kSourceRecordSize = 0x40;
 constexpr std::uint32_t kSinkCapacity = 16;
+constexpr std::size_t kSkyRecordSize = 0x400;
 
 std::uint32_t* Word(void* record, std::size_t offset) {
     return reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(record) + offset);
@@ -119,7 +121,7 @@ SimGame::SimGame() {
     reloadSource_ = std::make_unique<SimEventSource>(static_cast<unsigned char*>(reloadOwner) + kReloadSourceWithinOwner, kSinkCapacity);
     image_.Put(offsets::kReloadEventSourceOwnerPointer, reloadOwner);
 
-    sky_ = std::make_unique<unsigned char[]>(0x100);
+    sky_ = std::make_unique<unsigned char[]>(kSkyRecordSize);
     image_.Put(offsets::kSkyPointer, static_cast<void*>(sky_.get()));
     void* dataHandler = NewRecord(0x300);
     image_.Put(offsets::kDataHandlerPointer, dataHandler);
@@ -149,6 +151,7 @@ void* SimGame::CreatePlayer(bool with3D) {
     player_ = AddForm(0x14, 62, {types::kForm, types::kReference, types::kActor});
     image_.Put(offsets::kPlayerPointer, player_);
     InstallPlayerVirtuals(*this, player_);
+    InstallActorValueOwner(*this, player_);
     void* root = NewRecord(0x100);
     playerLoadedData_ = NewRecord(0x40);
     PutAt(playerLoadedData_, kRootNodeAt, root);

@@ -104,6 +104,8 @@ void RemoveActiveEffectList(void* actor) {
     g_lists[MagicTargetOf(actor)] = nullptr;
 }
 
+void RemoveMagicTargetTable(void* actor) { PutAt<const void*>(MagicTargetOf(actor), kVirtualTableAt, nullptr); }
+
 void SetRunning(void* actor, bool running) { SetBit(actor, kMovementFlagsAt, kRunningBit, running); }
 void SetSwimming(void* actor, bool swimming) { SetBit(actor, kStateFlagsAt, kSwimmingBit, swimming); }
 void SetSuppressesSteps(bool suppresses) { g_suppressesSteps.store(suppresses); }

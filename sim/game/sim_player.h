@@ -31,6 +31,8 @@ void SetActiveEffects(SimGame& game, void* actor, const std::vector<void*>& entr
 void SetActiveEffectCount(void* actor, std::uint32_t count);
 // Operation 7 answers null from now on.
 void RemoveActiveEffectList(void* actor);
+// The magic target holds no virtual table from now on.
+void RemoveMagicTargetTable(void* actor);
 
 void SetRunning(void* actor, bool running);
 void SetSwimming(void* actor, bool swimming);

@@ -1,6 +1,6 @@
 // Shared set-up of the monitor tests: a ready player, the UI with the menu sink, and the
-// plugin's sleeps on a recording clock, so that a test drives passes one by one and
-// reads back the waits and the plays.
+// plugin's sleeps on virtual time: a recording clock, so that a test drives passes one by
+// one and reads back the waits and the plays, or a blocking one for the monitors' threads.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "game/menu_sink.h"
 #include "sim/game/sim_menus.h"
 #include "sim/virtual_clock.h"
+#include "support/eventually.h"
 #include "support/game_test.h"
 #include "support/plays.h"
 
@@ -19,7 +20,10 @@ using Sleeps = std::vector<std::uint32_t>;
 
 class MonitorTest : public GameTest {
 protected:
-    MonitorTest() { F4VR_Quiverna::RegisterMenuOpenCloseHandler(); }
+    explicit MonitorTest(sim::VirtualClock::Mode mode = sim::VirtualClock::Mode::Recording)
+        : clock(sim::VirtualClock::Install(mode)) {
+        F4VR_Quiverna::RegisterMenuOpenCloseHandler();
+    }
 
     // Runs `count` passes and gives the waits they ended with.
     template <class Pass>
@@ -37,7 +41,7 @@ protected:
         return fresh;
     }
 
-    sim::VirtualClock& clock = sim::VirtualClock::Install();
+    sim::VirtualClock& clock;
     sim::SimUI ui{game};
     void* player = game.CreatePlayer(true);
 

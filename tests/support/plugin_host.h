@@ -9,7 +9,7 @@ namespace testing_support {
 
 // How many threads start-up starts. Each comes to sleep on the clock, and a test that
 // starts the plugin waits for them there before its simulated game goes away.
-inline constexpr int kPluginThreads = 6;
+inline constexpr int kPluginThreads = 9;
 
 inline bool QueryPlugin(const void* f4se, void* info) {
     return F4SEPlugin_Query(static_cast<const F4VR_Quiverna::host::F4SEInterface*>(f4se),
