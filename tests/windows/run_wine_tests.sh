@@ -233,6 +233,10 @@ for delay in $(seq 0 100 2400); do
     exits_ok=$((exits_ok + 1))
   fi
   echo "exit after $delay ms: status $rc, $took_ms ms in all"
+  # Wine's server can keep a socket of the ended process, the stand-in's listener among
+  # them, for minutes: each exit starts from a server of its own.
+  timeout 10 "$wineserver" -k >/dev/null 2>&1
+  timeout 10 "$wineserver" -w >/dev/null 2>&1
 done
 if [[ $exits_bad -eq 0 ]]; then
   pass "all $exits_ok processes ended promptly, from 0 to 2400 ms after the start message, under a flood of replies"
