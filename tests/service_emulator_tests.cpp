@@ -20,6 +20,7 @@
 #include "sim/service/base64_text.h"
 #include "sim/service/haptics_emulator.h"
 #include "sim/service/test_service.h"
+#include "sim/service/play_summary.h"
 #include "sim/service/vest_view.h"
 
 namespace {
@@ -476,9 +477,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "off the vest: -1 20 120\n"}),
     [](const testing::TestParamInfo<VestCase>& param) { return param.param.name; });
 
-TEST(VestViewOfAPlay, ByContentShowsTheNameAndTheVestAndByNameOneLine) {
-    sim::Play byName{"play_effect_by_uuid", "HeartBeat", {5, 6}, ""};
-    EXPECT_EQ(sim::RenderPlay(byName), "HeartBeat (by name)\n");
+TEST(VestViewOfAPlay, ShowsTheNameAndTheVestOfWhatPlays) {
+    sim::Play unknown{"play_effect_by_uuid", "NotAnEffect", {}, ""};
+    EXPECT_EQ(sim::RenderPlay(unknown), "NotAnEffect (by name, not in the library)\n");
+
+    const std::string library =
+        R"({"keep":"False","name":"RightDownReload","uuid":"RightDownReload","tracks":[{"once":"True","stop_name":"",)"
+        R"("action_type":"Electrical","intensity_mode":"Const","interval":0,"start_time":0,"end_time":90,)"
+        R"("start_intensity":50,"end_intensity":50,"index":[15,119]}]})";
+    sim::Play byName{"play_effect_by_uuid", "RightDownReload", {15, 119}, library};
+    EXPECT_EQ(sim::RenderPlay(byName),
+              "RightDownReload (by name)\n"
+              "       front      back\n"
+              "       0 1 2 3    3 2 1 0\n"
+              "row 0  . . . .    . . . .\n"
+              "row 1  . . . .    . . . .\n"
+              "row 2  . . . .    . . . .\n"
+              "row 3  . . . ~    . . . .\n"
+              "row 4  . . . .    ~ . . .\n");
 
     const std::string content =
         R"({"keep":false,"name":"DefaultDamage","trackList":[{"action_type":0,"end_intensity":80,"end_time":300,"index":[13,14],)"
@@ -493,6 +509,30 @@ TEST(VestViewOfAPlay, ByContentShowsTheNameAndTheVestAndByNameOneLine) {
               "row 2  . . . .    . . . .\n"
               "row 3  . # # .    . . . .\n"
               "row 4  . . . .    . . . .\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlaySummary, CountsEachNameByNameAndByContentInTheOrderOfTheNames) {
+    const std::vector<sim::Play> plays = {
+        {sim::kPlayByUuid, "HeartBeat", {}, ""},          {sim::kPlayByContent, "PlayerBulletDamage", {}, ""},
+        {sim::kPlayByUuid, "HeartBeat", {}, ""},          {sim::kPlayByUuid, "PlayerBulletDamage", {}, ""},
+        {sim::kPlayByContent, "", {}, ""},                {sim::kPlayByUuid, "EnvironmentalRadiation", {}, ""},
+    };
+    EXPECT_EQ(sim::RenderPlaySummary(plays),
+              "effect                  by name  by content\n"
+              "-------------------------------------------\n"
+              "(no name)                     0           1\n"
+              "EnvironmentalRadiation        1           0\n"
+              "HeartBeat                     2           0\n"
+              "PlayerBulletDamage            1           1\n"
+              "all plays                     4           2\n");
+    EXPECT_EQ(sim::RenderPlaySummary({}),
+              "effect     by name  by content\n"
+              "------------------------------\n"
+              "all plays        0           0\n");
 }
 
 }  // namespace

@@ -1,27 +1,26 @@
 // The demo: the plugin loaded into the simulated game as the script extender loads it,
-// started by the extender's message, then taken through a scene of hits from around the
-// player, each reported through the game's hit source, one of the player's movement and
-// one of the player's own shots, reloads, swing, power armour and consumables, then low
-// health, a crippled leg, radiation and rain.
-// The plugin's threads sleep on a virtual clock that the scenes move on, so that seconds
-// of game time pass in moments. The emulated service (a process of its own) shows what it
-// is asked to play.
+// started by the extender's message, then taken through one short story of the player's,
+// with the emulated haptics service showing the vest for every play, and at the end a
+// table of what played.
+// The plugin's threads sleep on a virtual clock that the story moves on, so that a minute
+// of game time passes in seconds. The service runs in this process, on the loopback port
+// the plugin connects to, so that what it shows comes in the story's order.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <optional>
 #include <thread>
 
 #include "haptics/effect_cache.h"
 #include "plugin/entry_points.h"
-#include "sim/demo/hit_scene.h"
-#include "sim/demo/movement_scene.h"
+#include "sim/demo/audience.h"
 #include "sim/demo/narration.h"
-#include "sim/demo/survival_scene.h"
-#include "sim/demo/weapon_scene.h"
+#include "sim/demo/stage.h"
+#include "sim/demo/story.h"
 #include "sim/game/sim_game.h"
-#include "sim/game/sim_hit_scene.h"
-#include "sim/game/sim_menus.h"
 #include "sim/host/sim_host.h"
+#include "sim/service/haptics_emulator.h"
 #include "sim/virtual_clock.h"
 
 namespace {
@@ -48,42 +47,48 @@ bool WaitForDescriptions(sim::VirtualClock& clock) {
     return false;
 }
 
+// The game's process ends with the plugin's threads still running; Windows stops them
+// before any global object is destroyed, which a Linux exit would not do.
+[[noreturn]] void End(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 }  // namespace
 
 int main() {
+    std::optional<sim::HapticsEmulator> service;
+    try {
+        service.emplace();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "the emulated service cannot listen on 127.0.0.1:18233: %s\n", error.what());
+        return 1;
+    }
+    demo::Audience audience(*service);
     sim::VirtualClock& clock = sim::VirtualClock::Install(sim::VirtualClock::Mode::Blocking);
     sim::SimGame game;
-    sim::HitScene scene(game);  // the player, and the game's actor values for start-up to find
-    sim::SimUI ui(game);
-    demo::PrepareMovementScene(game);
-    demo::PrepareWeaponScene(game);
-    demo::PrepareSurvivalScene(game);
+    demo::Stage stage(game, clock, audience);
     sim::SimHost host;
 
-    demo::Say("the script extender loads the plugin");
+    Say("the script extender loads the plugin");
     if (!host.Query(QueryPlugin) || !host.Load(LoadPlugin)) {
         std::fprintf(stderr, "the plugin refused to load\n");
-        return 1;
+        End(1);
     }
-    demo::Say("the game's data has loaded: the plugin starts, registers, looks up its directional effects and adds its sinks");
+    Say("the game's data has loaded: the plugin starts, registers, looks up its directional effects and adds its sinks");
     host.SendMessage(9);
     if (!WaitForDescriptions(clock)) {
-        std::fprintf(stderr, "the service's descriptions never arrived: is the emulator listening on 127.0.0.1:18233?\n");
-        return 1;
+        std::fprintf(stderr, "the service's descriptions never arrived\n");
+        End(1);
     }
-    demo::Pause();
+    audience.ShowWhatPlayed();
 
-    demo::PlayHitScene(scene);
-    demo::PlayMovementScene(game, ui, clock, scene.Player());
-    if (!demo::PlayWeaponScene(game, scene.Player())) {
+    if (!demo::TellStory(stage)) {
         std::fprintf(stderr, "the plugin never added its weapon-fired and reload sinks\n");
-        return 1;
+        End(1);
     }
-    demo::PlaySurvivalScene(game, clock, scene.Player());
 
-    demo::Say("the scene is over");
-    // The game's process ends with the plugin's threads still running; Windows stops them
-    // before any global object is destroyed, which a Linux exit would not do.
-    std::fflush(nullptr);
-    std::_Exit(0);
+    Say("the story is over");
+    audience.ShowSummary();
+    End(0);
 }

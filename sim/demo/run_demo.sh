@@ -1,18 +1,11 @@
 #!/usr/bin/env bash
-# Starts the emulated haptics service, then the demo against it; both end by themselves.
+# Runs the demo, which serves the plugin with the emulated haptics service in its own
+# process, with a documents folder of its own for the plugin's log.
 set -euo pipefail
 build="${1:-build/ci}"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 documents="$root/$build/demo-documents"
 mkdir -p "$documents"
-
-"$root/$build/sim/haptics_emulator" --seconds 60 &
-emulator=$!
-trap 'kill "$emulator" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-    (exec 3<>/dev/tcp/127.0.0.1/18233) 2>/dev/null && break
-    sleep 0.1
-done
 
 XDG_DOCUMENTS_DIR="$documents" "$root/$build/sim/quiverna_demo"
 echo

@@ -6,6 +6,7 @@ add_library(quiverna_sim_service STATIC
   service/effect_forms.cpp
   service/effect_library.cpp
   service/haptics_emulator.cpp
+  service/play_summary.cpp
   service/vest_view.cpp)
 target_include_directories(quiverna_sim_service PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(quiverna_sim_service

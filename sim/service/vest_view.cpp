@@ -76,7 +76,17 @@ std::string RenderVest(const std::vector<TrackDrive>& tracks) {
 }
 
 std::string RenderPlay(const Play& play) {
-    if (play.method != kPlayByContent) return DisplayName(play.name) + " (by name)\n";
+    if (play.method != kPlayByContent) {
+        // The vest plays the library's own description of the name, when it has one.
+        if (play.description.empty()) return DisplayName(play.name) + " (by name, not in the library)\n";
+        std::vector<TrackDrive> tracks;
+        try {
+            tracks = CheckReadForm(nlohmann::json::parse(play.description));
+        } catch (const std::exception&) {
+            tracks = {TrackDrive{Action::Shake, play.motors}};
+        }
+        return DisplayName(play.name) + " (by name)\n" + RenderVest(tracks);
+    }
     std::vector<TrackDrive> tracks;
     try {
         tracks = ReadWriteForm(play.description).tracks;

@@ -1,6 +1,7 @@
-// The vest as a person reads it in a terminal: for a play by content, the front grid
-// and the back grid with the motors the effect drives marked; for a play by name, just
-// the name. Pure functions, so that the pictures can be checked in tests.
+// The vest as a person reads it in a terminal: the front grid and the back grid with the
+// motors the effect drives marked, for a play by content from the description sent, for a
+// play by name from the library's description. Pure functions, so that the pictures can be
+// checked in tests.
 #pragma once
 
 #include <string>
@@ -22,9 +23,9 @@ inline constexpr char kShakeAndElectrical = '@';
 // ends with a line feed.
 std::string RenderVest(const std::vector<TrackDrive>& tracks);
 
-// The name and "(by content)" on a line of its own, then the vest. A description that
-// cannot be read shows the play's motors as shaken.
-// By name: "<name> (by name)" and a line feed.
+// The name and "(by content)" or "(by name)" on a line of its own, then the vest. A
+// description that cannot be read shows the play's motors as shaken. A name the library
+// lacks: "<name> (by name, not in the library)" and a line feed, without a vest.
 std::string RenderPlay(const Play& play);
 
 }  // namespace sim
