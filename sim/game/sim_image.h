@@ -2,7 +2,8 @@
 // sees, with the game's data at its data offsets and small jumps at its function
 // offsets, so that the plugin reaches the simulated game by the same arithmetic as the
 // real one. On Linux the region is a mapping of its own; on Windows it begins at the
-// host executable's own module base, the executable's image filling its lowest part.
+// host executable's own module base, the executable's image filling its lowest part, so
+// there can be only one image at a time.
 #pragma once
 
 #include <cstddef>
@@ -46,7 +47,7 @@ private:
 };
 
 // The image whose base the plugin sees as the game's module base on Linux (null: none,
-// base 0). On Windows the base is the executable's own wherever an image is installed.
+// base 0). On Windows the plugin takes the executable's own base, where the image lies.
 void InstallImage(const SimImage* image);
 const SimImage* InstalledImage();
 

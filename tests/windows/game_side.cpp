@@ -44,7 +44,7 @@ constexpr milliseconds kThreadEnded{3000};
 // After VATS closes, a pass that found it still open may yet beat once; none after that.
 constexpr milliseconds kQuietAfterVats{2500};
 // A request that finds the connection held by another of the DLL's threads is dropped,
-// as the design allows; the game raises the event again, at most this many times.
+// as the design allows; the host raises the event again, at most this many times.
 constexpr int kRaises = 3;
 
 // Every thread of this process that a Toolhelp snapshot lists, -1 when there is no

@@ -18,6 +18,16 @@ std::uint32_t HostGetPluginHandle() {
     return kHandleGiven;
 }
 
+// The messaging interface, its listener registration at 0x08.
+alignas(16) unsigned char g_messaging[0x40];
+
+bool HostRegisterListener(std::uint32_t handle, const char* sender, Listener listener) {
+    g_listenerHandles.push_back(handle);
+    g_listenerSenders.push_back(sender != nullptr ? sender : "(null)");
+    g_listener = listener;
+    return true;
+}
+
 void* HostQueryInterface(std::uint32_t id) {
     g_interfaceQueries.push_back(id);
     return id == 1 ? g_messaging : nullptr;
@@ -62,14 +72,6 @@ std::vector<std::uint32_t> g_interfaceQueries;
 std::vector<std::uint32_t> g_listenerHandles;
 std::vector<std::string> g_listenerSenders;
 Listener g_listener = nullptr;
-alignas(16) unsigned char g_messaging[0x40];
-
-bool HostRegisterListener(std::uint32_t handle, const char* sender, Listener listener) {
-    g_listenerHandles.push_back(handle);
-    g_listenerSenders.push_back(sender != nullptr ? sender : "(null)");
-    g_listener = listener;
-    return true;
-}
 
 HostInterface::HostInterface(std::uint32_t runtime, std::uint32_t editor) {
     std::memset(bytes, 0xCD, sizeof bytes);

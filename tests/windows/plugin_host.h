@@ -53,8 +53,6 @@ extern std::vector<std::uint32_t> g_interfaceQueries;
 extern std::vector<std::uint32_t> g_listenerHandles;
 extern std::vector<std::string> g_listenerSenders;
 extern Listener g_listener;
-// The messaging interface; its registration function is put in by the scenario.
-extern unsigned char g_messaging[0x40];
 
 struct HostInterface {
     alignas(16) unsigned char bytes[0x40];
@@ -81,7 +79,6 @@ struct MessageRecord {
 // Puts the listener registration into the messaging interface and forgets what an
 // earlier load asked for.
 void ResetMessaging();
-bool HostRegisterListener(std::uint32_t handle, const char* sender, Listener listener);
 
 using QueryFn = bool (*)(const void* f4se, void* info);
 using LoadFn = bool (*)(const void* f4se);

@@ -108,7 +108,9 @@ check_game_side() {
   else
     fail "game side: haptics_emulator never played RightHandPistolShoot by name (see $log)"
   fi
-  line=$(grep -m1 '^play play_effect_by_content PlayerBulletDamage motors ' "$log")
+  # The last one: the test host raises the hit again only while no reshaped description
+  # has gone out.
+  line=$(grep '^play play_effect_by_content PlayerBulletDamage motors ' "$log" | tail -n 1)
   if [[ -z $line ]]; then
     fail "game side: haptics_emulator never played PlayerBulletDamage by content (see $log)"
   elif [[ $line == *" motors none" ]]; then
