@@ -1,7 +1,11 @@
 #include "sim/game/sim_game.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cstring>
@@ -39,6 +43,15 @@ std::uint32_t* Word(void* record, std::size_t offset) {
     return reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(record) + offset);
 }
 
+// The system's id of the calling thread, as the game's locks record it; never 0.
+std::uint32_t CurrentThreadId() {
+#ifdef _WIN32
+    return ::GetCurrentThreadId();
+#else
+    return static_cast<std::uint32_t>(::syscall(SYS_gettid));
+#endif
+}
+
 void* LookupStub(std::uint32_t formId) { return g_game != nullptr ? g_game->Lookup(formId) : nullptr; }
 
 void* CastStub(const void* object, std::int32_t, const void* sourceType, const void* targetType, std::int32_t) {
@@ -60,7 +73,7 @@ SimEventSource::SimEventSource(void* record, std::uint32_t capacity) : record_(r
 SimEventSource::~SimEventSource() { delete[] storage_; }
 
 void SimEventSource::Lock() {
-    const auto self = static_cast<std::uint32_t>(::syscall(SYS_gettid));
+    const std::uint32_t self = CurrentThreadId();
     std::atomic_ref owner(*Word(record_, kLockOwnerAt));
     if (owner.load() == self) {
         ++*Word(record_, kLockCountAt);

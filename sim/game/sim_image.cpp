@@ -1,26 +1,19 @@
 #include "sim/game/sim_image.h"
 
-#include <sys/mman.h>
-
 #include <atomic>
 #include <cstring>
-#include <stdexcept>
 
 namespace sim {
 namespace {
 std::atomic<const SimImage*> g_installed{nullptr};
 }
 
-SimImage::SimImage() {
-    void* region = mmap(nullptr, kSize, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (region == MAP_FAILED) throw std::runtime_error("cannot map the simulated game image");
-    base_ = static_cast<unsigned char*>(region);
-}
+SimImage::SimImage() : base_(ReserveRegion()) {}
 
 SimImage::~SimImage() {
     const SimImage* self = this;
     g_installed.compare_exchange_strong(self, nullptr);
-    munmap(base_, kSize);
+    ReleaseRegion(base_);
 }
 
 void SimImage::PutFunction(std::uintptr_t offset, const void* function) {
@@ -33,9 +26,6 @@ void SimImage::PutFunction(std::uintptr_t offset, const void* function) {
 
 void InstallImage(const SimImage* image) { g_installed.store(image); }
 
-}  // namespace sim
+const SimImage* InstalledImage() { return g_installed.load(); }
 
-extern "C" std::uintptr_t F4VRSimModuleBase() {
-    const sim::SimImage* image = sim::g_installed.load();
-    return image != nullptr ? image->Base() : 0;
-}
+}  // namespace sim

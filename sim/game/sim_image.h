@@ -1,7 +1,9 @@
 // A stand-in for the game's executable image: one region at the module base the plugin
 // sees, with the game's data at its data offsets and small jumps at its function
 // offsets, so that the plugin reaches the simulated game by the same arithmetic as the
-// real one.
+// real one. On Linux the region is a mapping of its own; on Windows it begins at the
+// host executable's own module base, the executable's image filling its lowest part, so
+// there can be only one image at a time.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +17,11 @@ class SimImage {
 public:
     // Reaches past the highest offset the plugin uses.
     static constexpr std::size_t kSize = 0x6000000;
+    // The lowest offset at which the game keeps anything (the form lookup). On Windows
+    // the host executable's own image lies below it.
+    static constexpr std::uintptr_t kLowestOffset = 0x1598C0;
 
+    // Throws std::runtime_error when the region cannot be had.
     SimImage();
     ~SimImage();
     SimImage(const SimImage&) = delete;
@@ -33,10 +39,16 @@ public:
     void PutFunction(std::uintptr_t offset, const void* function);
 
 private:
+    // By platform: the region's base, and its release.
+    static unsigned char* ReserveRegion();
+    static void ReleaseRegion(unsigned char* base);
+
     unsigned char* base_;
 };
 
-// The image whose base the plugin sees as the game's module base (null: none, base 0).
+// The image whose base the plugin sees as the game's module base on Linux (null: none,
+// base 0). On Windows the plugin takes the executable's own base, where the image lies.
 void InstallImage(const SimImage* image);
+const SimImage* InstalledImage();
 
 }  // namespace sim

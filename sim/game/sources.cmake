@@ -1,5 +1,6 @@
-# The simulated game's records and sources, shared by the sim library and the fuzz targets
-# that feed the game side. The image (sim_image.cpp) is linked on its own.
+# The simulated game's records and sources, shared by the sim library, the fuzz targets
+# that feed the game side and the Windows test host. The image is linked on its own: on
+# Linux a mapping of its own, on Windows at the executable's own module base.
 set(QUIVERNA_SIM_GAME_SOURCES
   ${PROJECT_SOURCE_DIR}/sim/game/sim_actor_values.cpp
   ${PROJECT_SOURCE_DIR}/sim/game/sim_actors.cpp
@@ -14,3 +15,13 @@ set(QUIVERNA_SIM_GAME_SOURCES
   ${PROJECT_SOURCE_DIR}/sim/game/sim_outdoors.cpp
   ${PROJECT_SOURCE_DIR}/sim/game/sim_placement.cpp
   ${PROJECT_SOURCE_DIR}/sim/game/sim_player.cpp)
+
+if(WIN32)
+  set(QUIVERNA_SIM_IMAGE_SOURCES
+    ${PROJECT_SOURCE_DIR}/sim/game/sim_image.cpp
+    ${PROJECT_SOURCE_DIR}/sim/game/sim_image_windows.cpp)
+else()
+  set(QUIVERNA_SIM_IMAGE_SOURCES
+    ${PROJECT_SOURCE_DIR}/sim/game/sim_image.cpp
+    ${PROJECT_SOURCE_DIR}/sim/game/sim_image_posix.cpp)
+endif()

@@ -1,6 +1,6 @@
 // The emulated haptics service as a program of its own, for the demo and for trying the
-// plugin by hand: it serves on the loopback address and prints every request and a
-// picture of the vest for every play.
+// plugin by hand: it serves on the loopback address and prints every request and, for
+// every play, one line that a script can read and a picture of the vest.
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -72,6 +72,14 @@ std::string Summary(const sim::Request& request) {
     return request.body;
 }
 
+// "play <method> <name> motors <id> <id> ...", the ids ascending; "motors none" without.
+std::string PlayLine(const sim::Play& play) {
+    std::string line = "play " + play.method + " " + play.name + " motors";
+    if (play.motors.empty()) line += " none";
+    for (int id : play.motors) line += " " + std::to_string(id);
+    return line;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,7 +105,7 @@ int main(int argc, char** argv) {
     emulator->SetObserver([&output](const sim::Request& request, const sim::Play* play) {
         std::lock_guard lock(output);
         std::cout << "request " << request.method << " #" << request.reqId << ' ' << Summary(request) << '\n';
-        if (play) std::cout << sim::RenderPlay(*play);
+        if (play) std::cout << PlayLine(*play) << '\n' << sim::RenderPlay(*play);
         std::cout << std::flush;
     });
     {

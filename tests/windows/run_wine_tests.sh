@@ -54,6 +54,74 @@ run_counted() {
   return $rc
 }
 
+# Whether a play's motors are turned toward a hit from the player's left. Motor ids are
+# the emulator's: front 0-19 and back 100-119, four to a row, id % 4 the column. Its
+# library puts the right hand's effects on column 3 of both grids (RightHandPistolShoot
+# drives 3, 7, 103 and 107), and vest_view has front column 0 and back column 0 meet
+# round the body, so column 0 of either grid is the wearer's left side and column 3 the
+# right. PlayerBulletDamage as the library describes it drives the middle columns 1 and
+# 2 (a hit from the front). Turned a quarter round toward the left, its front tracks,
+# where the bullet strikes, move onto column 0 of the front and the back, and its back
+# track, where it leaves, onto column 3: so no motor is left in the middle columns and
+# column 0 holds more than column 3. From the front the middle columns would stay, from
+# behind too, and from the right column 3 would hold more.
+turned_left() {
+  local id column left=0 right=0 middle=0
+  for id in "$@"; do
+    column=$(( (id % 100) % 4 ))
+    case $column in
+      0) left=$((left + 1)) ;;
+      3) right=$((right + 1)) ;;
+      *) middle=$((middle + 1)) ;;
+    esac
+  done
+  (( middle == 0 && left > right ))
+}
+
+# What the emulator received of the game-side run: registration and lookups first, each
+# request id once, then heartbeats while VATS was open, the pistol shot by name and the
+# hit by content, turned to the left.
+check_game_side() {
+  local log=$1 requests ids duplicates line
+  mapfile -t requests < <(grep '^request ' "$log")
+  if [[ ${requests[0]:-} == "request register_app #0 "* && ${requests[1]:-} == "request seek_by_uuid #1 "* &&
+        ${requests[2]:-} == "request seek_by_uuid #2 "* && ${requests[3]:-} == "request seek_by_uuid #3 "* ]]; then
+    pass "game side: haptics_emulator saw register_app #0, then seek_by_uuid #1 to #3"
+  else
+    fail "game side: haptics_emulator's first requests are [${requests[*]:0:4}] (see $log)"
+  fi
+  duplicates=$(grep '^request ' "$log" | awk '{print $3}' | sort | uniq -d | tr '\n' ' ')
+  if [[ ${#requests[@]} -gt 4 && -z $duplicates ]]; then
+    pass "game side: haptics_emulator received ${#requests[@]} requests, each with a request id of its own"
+  else
+    fail "game side: ${#requests[@]} requests, request ids given twice: [${duplicates}]"
+  fi
+  local beats
+  beats=$(grep -c '^play play_effect_by_uuid HeartBeat ' "$log")
+  if (( beats >= 2 )); then
+    pass "game side: haptics_emulator played HeartBeat by name $beats times"
+  else
+    fail "game side: haptics_emulator played HeartBeat by name $beats times, expected at least 2"
+  fi
+  if grep -q '^play play_effect_by_uuid RightHandPistolShoot ' "$log"; then
+    pass "game side: haptics_emulator played RightHandPistolShoot by name"
+  else
+    fail "game side: haptics_emulator never played RightHandPistolShoot by name (see $log)"
+  fi
+  # The last one: the test host raises the hit again only while no reshaped description
+  # has gone out.
+  line=$(grep '^play play_effect_by_content PlayerBulletDamage motors ' "$log" | tail -n 1)
+  if [[ -z $line ]]; then
+    fail "game side: haptics_emulator never played PlayerBulletDamage by content (see $log)"
+  elif [[ $line == *" motors none" ]]; then
+    fail "game side: PlayerBulletDamage came by content without motors: [$line]"
+  elif read -ra motors <<<"${line#* motors }" && turned_left "${motors[@]}"; then
+    pass "game side: haptics_emulator played PlayerBulletDamage by content, turned to the left: ${motors[*]}"
+  else
+    fail "game side: PlayerBulletDamage by content is not turned to the left: [$line]"
+  fi
+}
+
 # --- build -------------------------------------------------------------------------
 cd "$root" || exit 1
 mkdir -p "$out"
@@ -191,6 +259,21 @@ if [[ -n $emulator ]]; then
     fi
     index=$((index + 1))
   done
+fi
+
+# --- the game side under Wine, against the emulator -----------------------------------------
+# A second run of the test host starts the DLL in the whole simulated game, opens VATS,
+# fires the player's pistol and has a raider shoot the player from the left. The
+# emulator's lines from here on are this run's.
+if [[ -n $emulator ]]; then
+  game_side_from=$(($(wc -l <"$out/emulator.log") + 1))
+  run_counted "test host, game side" "$out/game_side.log" timeout 90 "$wine" "$host" --external-service --game-side
+  if [[ $? -eq 124 ]]; then
+    fail "test host, game side, did not end within 90 s"
+    timeout 10 "$wineserver" -k
+  fi
+  tail -n +"$game_side_from" "$out/emulator.log" >"$out/emulator_game_side.log"
+  check_game_side "$out/emulator_game_side.log"
   if grep -q '^fault: ' "$out/emulator.log"; then
     grep '^fault: ' "$out/emulator.log"
     fail "haptics_emulator reported faults"

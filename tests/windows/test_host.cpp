@@ -1,11 +1,14 @@
 // Plays the part of F4SE VR for the Windows DLL, run under Wine: loads the DLL, hands it
-// host records laid out by raw offsets (deliberately not the plugin's own headers, so a
-// wrong offset there shows up here), reads the log the DLL writes, and, with the start
-// message, watches the DLL talk to a haptics service over a real Winsock connection.
+// host records laid out by raw offsets (plugin_host.h), reads the log the DLL writes,
+// and, with the start message, watches the DLL talk to a haptics service over a real
+// Winsock connection.
 //
-// Usage: quiverna_windows_test_host [--dll PATH] [--external-service] [--exit-after MS [--flood]]
+// Usage: quiverna_windows_test_host [--dll PATH] [--external-service [--game-side]] [--exit-after MS [--flood]]
 //   --external-service  the service on 127.0.0.1:18233 is someone else's (the Linux
 //                       emulator); only what the DLL logs is checked here.
+//   --game-side         only starts the DLL in the whole simulated game and raises a
+//                       menu, a shot and a hit through the game's sources (game_side.h),
+//                       in place of the bare image the other scenarios give it.
 //   --exit-after MS     only starts the DLL against the service and ends the process MS
 //                       milliseconds after the start message, its threads still running,
 //                       as a game that is quit does; --flood makes the stand-in service
@@ -29,155 +32,24 @@
 #include <thread>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "host/event_sink.h"
 #include "host/input_records.h"
+#include "sim/game/sim_image.h"
+#include "tests/windows/game_side.h"
+#include "tests/windows/plugin_host.h"
 #include "tests/windows/stand_in_service.h"
 
 namespace {
 
 using namespace quiverna_windows_test;
-using Clock = std::chrono::steady_clock;
-
-constexpr std::uint16_t kServicePort = 18233;
-constexpr std::uint32_t kSupportedRuntime = 0x01020482;
-constexpr std::uint32_t kOlderRuntime = 0x01020481;
-constexpr std::uint32_t kHandleGiven = 0x00C0FFEE;
-
-int g_passed = 0;
-int g_failed = 0;
-
-void Check(bool ok, const std::string& what, const std::string& detail = {}) {
-    if (ok) {
-        ++g_passed;
-        std::printf("PASS: %s\n", what.c_str());
-    } else {
-        ++g_failed;
-        std::printf("FAIL: %s%s%s\n", what.c_str(), detail.empty() ? "" : ": ", detail.c_str());
-    }
-    std::fflush(stdout);
-}
-
-std::string Narrow(const std::wstring& wide) {
-    if (wide.empty()) return {};
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), out.data(), size, nullptr, nullptr);
-    return out;
-}
-
-std::wstring Widen(const std::string& text) {
-    if (text.empty()) return {};
-    const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size);
-    return out;
-}
 
 // ---------------------------------------------------------------------------------
-// The host's records, by raw offsets.
-
-template <class T>
-void Put(unsigned char* record, std::size_t offset, T value) {
-    std::memcpy(record + offset, &value, sizeof value);
-}
-template <class T>
-T Get(const unsigned char* record, std::size_t offset) {
-    T value;
-    std::memcpy(&value, record + offset, sizeof value);
-    return value;
-}
-
-using Listener = void (*)(void* message);
-
-std::atomic<int> g_handleRequests{0};
-std::vector<std::uint32_t> g_interfaceQueries;
-std::vector<std::uint32_t> g_listenerHandles;
-std::vector<std::string> g_listenerSenders;
-Listener g_listener = nullptr;
-alignas(16) unsigned char g_messaging[0x40];
-
-std::uint32_t HostGetPluginHandle() {
-    ++g_handleRequests;
-    return kHandleGiven;
-}
-
-bool HostRegisterListener(std::uint32_t handle, const char* sender, Listener listener) {
-    g_listenerHandles.push_back(handle);
-    g_listenerSenders.push_back(sender != nullptr ? sender : "(null)");
-    g_listener = listener;
-    return true;
-}
-
-void* HostQueryInterface(std::uint32_t id) {
-    g_interfaceQueries.push_back(id);
-    return id == 1 ? g_messaging : nullptr;
-}
-
-struct HostInterface {
-    alignas(16) unsigned char bytes[0x40];
-    HostInterface(std::uint32_t runtime, std::uint32_t editor) {
-        std::memset(bytes, 0xCD, sizeof bytes);
-        Put<std::uint32_t>(bytes, 0x00, 0);  // the host's own version: never read
-        Put<std::uint32_t>(bytes, 0x04, runtime);
-        Put<std::uint32_t>(bytes, 0x08, 0);
-        Put<std::uint32_t>(bytes, 0x0C, editor);
-        Put<void* (*)(std::uint32_t)>(bytes, 0x10, HostQueryInterface);
-        Put<std::uint32_t (*)()>(bytes, 0x18, HostGetPluginHandle);
-    }
-};
-
-struct PluginInfoRecord {
-    alignas(16) unsigned char bytes[0x20];
-    PluginInfoRecord() { std::memset(bytes, 0xCD, sizeof bytes); }
-    std::uint32_t InfoVersion() const { return Get<std::uint32_t>(bytes, 0x00); }
-    const char* Name() const { return Get<const char*>(bytes, 0x08); }
-    std::uint32_t Version() const { return Get<std::uint32_t>(bytes, 0x10); }
-};
-
-struct MessageRecord {
-    alignas(16) unsigned char bytes[0x20];
-    explicit MessageRecord(std::uint32_t type) {
-        std::memset(bytes, 0, sizeof bytes);
-        Put<const char*>(bytes, 0x00, "F4SE");
-        Put<std::uint32_t>(bytes, 0x08, type);
-    }
-};
-
-using QueryFn = bool (*)(const void* f4se, void* info);
-using LoadFn = bool (*)(const void* f4se);
-
-struct LoadedPlugin {
-    HMODULE module = nullptr;
-    QueryFn query = nullptr;
-    LoadFn load = nullptr;
-};
-
-bool LoadPlugin(const std::wstring& path, LoadedPlugin& plugin, const std::string& scenario) {
-    plugin.module = ::LoadLibraryW(path.c_str());
-    Check(plugin.module != nullptr, scenario + ": LoadLibraryW(" + Narrow(path) + ")",
-          "error " + std::to_string(::GetLastError()));
-    if (plugin.module == nullptr) return false;
-    plugin.query = reinterpret_cast<QueryFn>(reinterpret_cast<void*>(::GetProcAddress(plugin.module, "F4SEPlugin_Query")));
-    plugin.load = reinterpret_cast<LoadFn>(reinterpret_cast<void*>(::GetProcAddress(plugin.module, "F4SEPlugin_Load")));
-    Check(plugin.query != nullptr, scenario + ": GetProcAddress(F4SEPlugin_Query)");
-    Check(plugin.load != nullptr, scenario + ": GetProcAddress(F4SEPlugin_Load)");
-    return plugin.query != nullptr && plugin.load != nullptr;
-}
-
-void UnloadPlugin(LoadedPlugin& plugin, const std::string& scenario) {
-    Check(::FreeLibrary(plugin.module) != 0, scenario + ": FreeLibrary");
-    plugin = {};
-}
-
-// ---------------------------------------------------------------------------------
-// The game's image. The DLL finds the game at the module base of the process, which
+// The bare game image. The DLL finds the game at the module base of the process, which
 // here is this executable; what it reaches at the game's image offsets lies past this
-// executable's own image, in memory the host reserves there: small jumps into the host
-// at function offsets, null at data offsets (no player, no data handler).
+// executable's own image, in the simulated game's image: small jumps into the host at
+// the form lookup and the hit and equip sources, null at data offsets (no player, no
+// data handler).
 
-constexpr std::uintptr_t kGameImageSize = 0x6000000;
 constexpr std::uintptr_t kLookupFormByID = 0x1598C0;
 constexpr std::uintptr_t kGetHitEventSource = 0x42CD70;
 constexpr std::uintptr_t kGetEquipEventSource = 0x42AF70;
@@ -209,96 +81,33 @@ void* g_equipSinks[8];
 
 void* HostGetEquipEventSource() { return g_equipSource; }
 
-void PutJump(unsigned char* at, const void* function) {
-    // movabs rax, function; jmp rax
-    unsigned char stub[12] = {0x48, 0xB8, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xE0};
-    const auto target = reinterpret_cast<std::uintptr_t>(function);
-    std::memcpy(stub + 2, &target, sizeof target);
-    std::memcpy(at, stub, sizeof stub);
+// The image past this executable's own, or null when it cannot be had there.
+sim::SimImage* MapImage() {
+    const std::string what = "the game's image lies at the host's module base, past the host's own image";
+    try {
+        auto* image = new sim::SimImage;
+        Check(true, what);
+        return image;
+    } catch (const std::exception& error) {
+        Check(false, what, error.what());
+        return nullptr;
+    }
 }
 
-bool MapGameImage() {
-    const auto base = reinterpret_cast<std::uintptr_t>(::GetModuleHandleW(nullptr));
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + static_cast<std::uintptr_t>(dos->e_lfanew));
-    const std::uintptr_t ownEnd = (nt->OptionalHeader.SizeOfImage + 0xFFFF) & ~std::uintptr_t{0xFFFF};
-    Check(ownEnd <= kLookupFormByID, "the host's own image ends before the game's first offset",
-          std::to_string(nt->OptionalHeader.SizeOfImage) + " bytes");
-    void* region = ::VirtualAlloc(reinterpret_cast<void*>(base + ownEnd), kGameImageSize - ownEnd, MEM_RESERVE | MEM_COMMIT,
-                                  PAGE_EXECUTE_READWRITE);
-    Check(region != nullptr, "the game's image is mapped past the host's", "error " + std::to_string(::GetLastError()));
-    if (region == nullptr || ownEnd > kLookupFormByID) return false;
-    PutJump(reinterpret_cast<unsigned char*>(base + kLookupFormByID), reinterpret_cast<const void*>(&HostLookupFormByID));
-    PutJump(reinterpret_cast<unsigned char*>(base + kGetHitEventSource), reinterpret_cast<const void*>(&HostGetHitEventSource));
+bool MapBareGameImage() {
+    // Never released: the DLL's threads read it until the process ends.
+    sim::SimImage* image = MapImage();
+    if (image == nullptr) return false;
+    image->PutFunction(kLookupFormByID, reinterpret_cast<const void*>(&HostLookupFormByID));
+    image->PutFunction(kGetHitEventSource, reinterpret_cast<const void*>(&HostGetHitEventSource));
     void* const sinks = g_hitSinks;
     const std::uint32_t capacity = 4;
     std::memcpy(g_hitSource + 0x08, &sinks, sizeof sinks);
     std::memcpy(g_hitSource + 0x10, &capacity, sizeof capacity);
-    PutJump(reinterpret_cast<unsigned char*>(base + kGetEquipEventSource), reinterpret_cast<const void*>(&HostGetEquipEventSource));
+    image->PutFunction(kGetEquipEventSource, reinterpret_cast<const void*>(&HostGetEquipEventSource));
     Put<void**>(g_equipSource, 0x08, g_equipSinks);
     Put<std::uint32_t>(g_equipSource, 0x10, static_cast<std::uint32_t>(std::size(g_equipSinks)));
     return true;
-}
-
-// ---------------------------------------------------------------------------------
-// The DLL's log.
-
-std::wstring g_logPath;
-
-std::vector<std::string> ReadLog() {
-    // The DLL keeps the file open for writing; share everything so it may go on.
-    const HANDLE file = ::CreateFileW(g_logPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    std::vector<std::string> lines;
-    if (file == INVALID_HANDLE_VALUE) return lines;
-    std::string content;
-    char chunk[65536];
-    DWORD read = 0;
-    while (::ReadFile(file, chunk, sizeof chunk, &read, nullptr) != 0 && read > 0) content.append(chunk, read);
-    ::CloseHandle(file);
-    std::size_t begin = 0;
-    while (begin < content.size()) {
-        std::size_t end = content.find('\n', begin);
-        if (end == std::string::npos) end = content.size();
-        std::string line = content.substr(begin, end - begin);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        begin = end + 1;
-    }
-    return lines;
-}
-
-int IndexOf(const std::vector<std::string>& lines, const std::string& line, int from = 0) {
-    for (std::size_t i = static_cast<std::size_t>(from); i < lines.size(); ++i) {
-        if (lines[i] == line) return static_cast<int>(i);
-    }
-    return -1;
-}
-
-bool Contains(const std::vector<std::string>& lines, const std::string& line) { return IndexOf(lines, line) >= 0; }
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string out = "log was [";
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i != 0) out += " | ";
-        out += lines[i].size() > 120 ? lines[i].substr(0, 120) + "..." : lines[i];
-    }
-    return out + "]";
-}
-
-void ExpectLine(const std::vector<std::string>& lines, const std::string& scenario, const std::string& line) {
-    Check(Contains(lines, line), scenario + ": log has \"" + line + "\"", Joined(lines));
-}
-
-void ExpectNoLine(const std::vector<std::string>& lines, const std::string& scenario, const std::string& line) {
-    Check(!Contains(lines, line), scenario + ": log has no \"" + line + "\"", Joined(lines));
-}
-
-void CheckInfoRecord(const PluginInfoRecord& info, const std::string& scenario) {
-    Check(info.InfoVersion() == 1, scenario + ": info version 1", std::to_string(info.InfoVersion()));
-    const char* name = info.Name();
-    Check(name != nullptr && std::strcmp(name, "F4VR_Quiverna") == 0, scenario + ": plugin name \"F4VR_Quiverna\"");
-    Check(info.Version() == 4161, scenario + ": plugin version 4161", std::to_string(info.Version()));
 }
 
 // ---------------------------------------------------------------------------------
@@ -322,64 +131,6 @@ void RefusedQuery(const std::wstring& dll, const std::string& scenario, std::uin
     // The log is emptied at every query, so nothing of an earlier scenario may remain.
     ExpectNoLine(log, scenario, otherRefusalLine);
     UnloadPlugin(plugin, scenario);
-}
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto until = Clock::now() + limit;
-    while (!done()) {
-        if (Clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-struct DecodedRequest {
-    std::string method;
-    std::string body;
-    std::string reqId;
-    bool ok = false;
-};
-
-DecodedRequest Decode(const std::string& text) {
-    DecodedRequest request;
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (!json.is_object() || !json.contains("Method") || !json.contains("Body") || !json.contains("ReqId")) return request;
-    if (!json["Method"].is_string() || !json["Body"].is_string() || !json["ReqId"].is_string()) return request;
-    request.method = json["Method"].get<std::string>();
-    request.reqId = json["ReqId"].get<std::string>();
-    request.body = Base64Decode(json["Body"].get<std::string>(), request.ok);
-    return request;
-}
-
-const char* const kLookups[] = {"BodyDamage", "DefaultDamage", "PlayerBulletDamage"};
-
-// The registration and the three lookups, in order, as request texts.
-void CheckRequestSequence(const std::vector<std::string>& texts, const std::string& scenario, const std::string& where) {
-    Check(texts.size() >= 4, scenario + ": " + where + " holds the registration and three lookups",
-          std::to_string(texts.size()) + " request(s)");
-    if (texts.empty()) return;
-    const DecodedRequest registration = Decode(texts[0]);
-    Check(registration.ok && registration.method == "register_app" && registration.reqId == "0" &&
-              registration.body == "611660;Fallout4 VR",
-          scenario + ": " + where + ": first request is register_app, id \"0\", body \"611660;Fallout4 VR\"", texts[0]);
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (texts.size() <= i + 1) break;
-        const DecodedRequest lookup = Decode(texts[i + 1]);
-        const std::string body = std::string("611660;") + kLookups[i];
-        Check(lookup.ok && lookup.method == "seek_by_uuid" && lookup.reqId == std::to_string(i + 1) && lookup.body == body,
-              scenario + ": " + where + ": request " + std::to_string(i + 2) + " is seek_by_uuid, id \"" +
-                  std::to_string(i + 1) + "\", body \"" + body + "\"",
-              texts[i + 1]);
-    }
-}
-
-// The texts the DLL logged after each "request" line.
-std::vector<std::string> LoggedRequests(const std::vector<std::string>& log) {
-    std::vector<std::string> texts;
-    for (std::size_t i = 0; i + 1 < log.size(); ++i) {
-        if (log[i] == "request") texts.push_back(log[i + 1]);
-    }
-    return texts;
 }
 
 // The start message adds the DLL's equip sink to the game's equip source, which calls
@@ -411,12 +162,7 @@ void AcceptedStart(const std::wstring& dll, bool externalService) {
     Check(log.size() == 2 && log[0] == "F4VR_Quiverna: 1.0.0" && log[1] == "F4SEVR Version: 16909442",
           scenario + ": query logs exactly the name and \"F4SEVR Version: 16909442\"", Joined(log));
 
-    std::memset(g_messaging, 0xCD, sizeof g_messaging);
-    Put<bool (*)(std::uint32_t, const char*, Listener)>(g_messaging, 0x08, HostRegisterListener);
-    g_interfaceQueries.clear();
-    g_listenerHandles.clear();
-    g_listenerSenders.clear();
-    g_listener = nullptr;
+    ResetMessaging();
     Check(plugin.load(f4se.bytes), scenario + ": F4SEPlugin_Load returns true");
     Check(g_interfaceQueries.size() == 1 && g_interfaceQueries[0] == 1, scenario + ": Load asks for interface 1 (messaging)");
     Check(g_listenerHandles.size() == 1 && g_listenerHandles[0] == kHandleGiven,
@@ -611,12 +357,7 @@ void StartThenExit(const std::wstring& dll, bool externalService, int exitAfterM
     LoadedPlugin plugin;
     if (!LoadPlugin(dll, plugin, scenario)) return;
     const HostInterface f4se(kSupportedRuntime, 0);
-    PluginInfoRecord info;
-    Check(plugin.query(f4se.bytes, info.bytes), scenario + ": F4SEPlugin_Query accepts");
-    std::memset(g_messaging, 0xCD, sizeof g_messaging);
-    Put<bool (*)(std::uint32_t, const char*, Listener)>(g_messaging, 0x08, HostRegisterListener);
-    Check(plugin.load(f4se.bytes) && g_listener != nullptr, scenario + ": F4SEPlugin_Load registers a listener");
-    if (g_listener == nullptr) return;
+    if (!QueryAndLoad(plugin, f4se, scenario)) return;
     if (!externalService) {
         // Never stopped: the process ends with it, as with the DLL's own threads.
         auto* service = new StandInService;
@@ -712,6 +453,8 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     bool externalService = false;
     bool flood = false;
+    bool gameSide = false;
+    bool usable = true;
     int exitAfterMs = -1;
     std::wstring dll;
     for (int i = 1; i < argc; ++i) {
@@ -724,10 +467,16 @@ int main(int argc, char** argv) {
             exitAfterMs = std::atoi(argv[++i]);
         } else if (arg == "--flood") {
             flood = true;
+        } else if (arg == "--game-side") {
+            gameSide = true;
         } else {
-            std::printf("usage: %s [--dll PATH] [--external-service] [--exit-after MS [--flood]]\n", argv[0]);
-            return 2;
+            usable = false;
         }
+    }
+    // The game side needs the emulator, and runs only by itself.
+    if (!usable || (gameSide && (!externalService || exitAfterMs >= 0))) {
+        std::printf("usage: %s [--dll PATH] [--external-service [--game-side]] [--exit-after MS [--flood]]\n", argv[0]);
+        return 2;
     }
     if (dll.empty()) {
         wchar_t self[MAX_PATH] = {};
@@ -743,13 +492,22 @@ int main(int argc, char** argv) {
     g_logPath = std::wstring(documents) + L"\\My Games\\Fallout4VR\\F4SE\\F4VR_Quiverna.log";
     std::printf("note: DLL %s, log %s\n", Narrow(dll).c_str(), Narrow(g_logPath).c_str());
 
-    if (!MapGameImage()) return 1;
+    if (gameSide) {
+        GameSide(dll);
+        std::printf("test host: %d passed, %d failed; ending the process\n", Passed(), Failed());
+        std::fflush(stdout);
+        // Ends as the game does, the DLL's threads still running: nothing they read may
+        // be destroyed first, as the simulated game's own globals would be by exit().
+        std::_Exit(Failed() == 0 ? 0 : 1);
+    }
+
+    if (!MapBareGameImage()) return 1;
 
     if (exitAfterMs >= 0) {
         StartThenExit(dll, externalService, exitAfterMs, flood);
-        std::printf("test host: %d passed, %d failed; ending the process\n", g_passed, g_failed);
+        std::printf("test host: %d passed, %d failed; ending the process\n", Passed(), Failed());
         std::fflush(stdout);
-        std::exit(g_failed == 0 ? 0 : 1);
+        std::exit(Failed() == 0 ? 0 : 1);
     }
 
     SinkSlotLayout();
@@ -760,7 +518,7 @@ int main(int argc, char** argv) {
                  "loaded in editor, marking as incompatible");
     AcceptedStart(dll, externalService);
 
-    std::printf("test host: %d passed, %d failed\n", g_passed, g_failed);
+    std::printf("test host: %d passed, %d failed\n", Passed(), Failed());
     std::fflush(stdout);
-    return g_failed == 0 ? 0 : 1;
+    return Failed() == 0 ? 0 : 1;
 }

@@ -1,0 +1,299 @@
+#include "tests/windows/game_side.h"
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sim/game/sim_actors.h"
+#include "sim/game/sim_forms.h"
+#include "sim/game/sim_game.h"
+#include "sim/game/sim_hit_scene.h"
+#include "sim/game/sim_item_events.h"
+#include "sim/game/sim_menus.h"
+#include "sim/game/sim_outdoors.h"
+#include "tests/windows/plugin_host.h"
+
+namespace quiverna_windows_test {
+namespace {
+
+using std::chrono::milliseconds;
+
+const std::string kScenario = "game side";
+
+constexpr int kRightHandSlot = 32;
+constexpr std::uint32_t kPistolKeyword = 0x4A0A0;
+constexpr std::uint32_t kPistol = 0x0000CAC2;
+
+// The DLL's threads run on real time here. Its sink-registration thread looks at the
+// weapon-fired source every 3 s, the heartbeat thread beats every 1 s while VATS is open
+// and looks again 1.5 s after a pass without it, the receive loop reads replies about
+// every 0.93 s: each wait below is bounded by a few of those.
+constexpr milliseconds kLookupsSent{8000};
+constexpr milliseconds kWeaponSinksAdded{8000};
+constexpr milliseconds kTwoHeartbeats{6000};
+constexpr milliseconds kThreadEnded{3000};
+// After VATS closes, a pass that found it still open may yet beat once; none after that.
+constexpr milliseconds kQuietAfterVats{2500};
+// A request that finds the connection held by another of the DLL's threads is dropped,
+// as the design allows; the host raises the event again, at most this many times.
+constexpr int kRaises = 3;
+
+// Every thread of this process that a Toolhelp snapshot lists, -1 when there is no
+// snapshot. The host starts none of its own in this scenario.
+int ThreadCount() {
+    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    const DWORD self = ::GetCurrentProcessId();
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = ::Thread32First(snapshot, &entry); more; more = ::Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID == self) ++count;
+    }
+    ::CloseHandle(snapshot);
+    return count;
+}
+
+// Start-up looks the actor values up in the game's forms after it has connected and
+// before it starts its threads: what the process has then is all it has besides them,
+// the threads the socket library keeps for the connection included.
+std::atomic<bool> g_lookedUp{false};
+std::atomic<int> g_threadsAtFirstLookup{-1};
+sim::SimGame* g_game = nullptr;
+
+void* CountingLookup(std::uint32_t formId) {
+    if (!g_lookedUp.exchange(true)) g_threadsAtFirstLookup.store(ThreadCount());
+    return g_game->Lookup(formId);
+}
+
+// The texts of every request the DLL logged, in order. Lines of other threads may come
+// between a "request" line and its text, so the texts are found by their form.
+std::vector<std::string> SentTexts() {
+    std::vector<std::string> texts;
+    for (const std::string& line : ReadLog()) {
+        if (line.rfind("{\"Body\":", 0) == 0) texts.push_back(line);
+    }
+    return texts;
+}
+
+std::vector<DecodedRequest> SentRequests() {
+    std::vector<DecodedRequest> sent;
+    for (const std::string& text : SentTexts()) {
+        DecodedRequest request = Decode(text);
+        if (request.ok) sent.push_back(std::move(request));
+    }
+    return sent;
+}
+
+std::size_t CountSent(const std::function<bool(const DecodedRequest&)>& wanted) {
+    std::size_t count = 0;
+    for (const DecodedRequest& request : SentRequests()) count += wanted(request) ? 1 : 0;
+    return count;
+}
+
+std::function<bool(const DecodedRequest&)> PlayByName(const std::string& name) {
+    return [body = "611660;" + name](const DecodedRequest& request) {
+        return request.method == "play_effect_by_uuid" && request.body == body;
+    };
+}
+
+// A play by content of the description named `name`, with tracks: the description the
+// service handed out has arrived and been reshaped.
+std::function<bool(const DecodedRequest&)> PlayByContent(const std::string& name) {
+    return [name](const DecodedRequest& request) {
+        return request.method == "play_effect_by_content" && request.body.find("\"name\":\"" + name + "\"") != std::string::npos &&
+               request.body.find("\"trackList\":[{") != std::string::npos;
+    };
+}
+
+// Raises the event until the DLL has sent the wanted request; the sinks run on the
+// raising thread, so each send is in the log when the event returns. The sinks' results
+// of the last raise.
+std::vector<std::uint32_t> RaiseUntilSent(const std::string& what, const std::function<std::vector<std::uint32_t>()>& raise,
+                                          const std::function<bool(const DecodedRequest&)>& wanted) {
+    const std::size_t before = CountSent(wanted);
+    std::vector<std::uint32_t> results;
+    int raised = 0;
+    while (raised < kRaises && CountSent(wanted) == before) {
+        results = raise();
+        ++raised;
+    }
+    Check(CountSent(wanted) > before, kScenario + ": " + what + " sends its request",
+          "raised " + std::to_string(raised) + " times; " + Joined(ReadLog()));
+    if (raised > 1) std::printf("note: %s was raised %d times before its request went out\n", what.c_str(), raised);
+    return results;
+}
+
+// Our sink first, then the game's own, each answering 0 to go on.
+void CheckBothSinksContinue(const std::vector<std::uint32_t>& results, const std::string& what) {
+    Check(results == std::vector<std::uint32_t>{0, 0}, kScenario + ": " + what + " reaches the DLL's sink and the game's own, each answering 0",
+          std::to_string(results.size()) + " result(s)");
+}
+
+bool HasLineStartingWith(const std::vector<std::string>& log, const std::string& start) {
+    for (const std::string& line : log) {
+        if (line.rfind(start, 0) == 0) return true;
+    }
+    return false;
+}
+
+bool HasLineContaining(const std::vector<std::string>& log, const std::string& part) {
+    for (const std::string& line : log) {
+        if (line.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The game as the DLL finds it once a game has loaded: the player with its 3D, standing
+// outdoors, a pistol in its right hand; the UI; the game's own sinks on the menu, hit and
+// equip sources. The weapon-fired source is not in use yet. Never destroyed.
+struct World {
+    sim::SimGame& game;
+    sim::HitScene scene{game};
+    sim::SimUI ui{game};
+    sim::SimOutdoors outdoors{game};
+
+    explicit World(sim::SimGame& simGame) : game(simGame) {
+        g_game = &game;
+        game.Image().PutFunction(sim::offsets::kLookupFormByID, reinterpret_cast<const void*>(&CountingLookup));
+        sim::Equip(game, scene.Player(), kRightHandSlot, sim::AddWeapon(game, kPistol, {kPistolKeyword}), nullptr);
+        ui.MenuSource().AddGameSink();
+        game.HitSource().AddGameSink();
+        game.EquipSource().AddGameSink();
+    }
+};
+
+World* MakeWorld() {
+    const std::string what = kScenario + ": the simulated game's image lies at the host's module base, past the host's own image";
+    try {
+        auto* world = new World(*new sim::SimGame);
+        Check(true, what);
+        return world;
+    } catch (const std::exception& error) {
+        Check(false, what, error.what());
+        return nullptr;
+    }
+}
+
+struct SourceCounts {
+    std::uint32_t menu, hit, equip, weaponFired, reload;
+};
+
+SourceCounts CountsOf(World& world) {
+    return {world.ui.MenuSource().Count(), world.game.HitSource().Count(), world.game.EquipSource().Count(),
+            world.game.WeaponFiredSource().Count(), world.game.ReloadSource().Count()};
+}
+
+void CheckStartUp(World& world, const SourceCounts& before, int threadsBefore, int threadsAfter) {
+    // Counted when start-up first looked into the game's forms and right after the start
+    // message, while the sink-registration thread still waits for the game to use its
+    // weapon-fired source: all nine of the DLL's threads are alive, and nothing else has
+    // started a thread in between.
+    const int threadsAtLookup = g_threadsAtFirstLookup.load();
+    Check(threadsAtLookup > 0 && threadsAfter - threadsAtLookup == 9, kScenario + ": the start message starts the DLL's nine threads",
+          std::to_string(threadsAtLookup) + " threads at start-up's first form lookup, " + std::to_string(threadsAfter) + " after");
+    std::printf("note: %d threads before the start message, %d at start-up's first form lookup, %d after\n", threadsBefore,
+                threadsAtLookup, threadsAfter);
+
+    const SourceCounts after = CountsOf(world);
+    Check(after.menu == before.menu + 1, kScenario + ": the menu sink is added to the UI's menu source",
+          std::to_string(before.menu) + " -> " + std::to_string(after.menu));
+    Check(after.hit == before.hit + 1, kScenario + ": the hit sink is added to the game's hit source",
+          std::to_string(before.hit) + " -> " + std::to_string(after.hit));
+    Check(after.equip == before.equip + 1, kScenario + ": the equip sink is added to the game's equip source",
+          std::to_string(before.equip) + " -> " + std::to_string(after.equip));
+    Check(after.weaponFired == 0 && after.reload == 0, kScenario + ": no weapon sink is added before the game uses its weapon-fired source");
+
+    const std::vector<std::string> log = ReadLog();
+    ExpectLine(log, kScenario, "F4VR_Quiverna Start!!!");
+    ExpectLine(log, kScenario, "Building Event Sinks...Done.");
+    Check(!HasLineStartingWith(log, "couldn't start thread"), kScenario + ": every thread starts", Joined(log));
+}
+
+// The game starts using its weapon-fired source: within a pass of the registration
+// thread both weapon sinks are added, and the thread ends.
+void CheckWeaponSinks(World& world, int threadsWithRegistration) {
+    const bool added = WaitFor([&] { return world.game.WeaponFiredSource().Count() == 2 && world.game.ReloadSource().Count() == 1; },
+                               kWeaponSinksAdded);
+    Check(added, kScenario + ": the weapon-fired and reload sinks are added within " + std::to_string(kWeaponSinksAdded.count()) + " ms",
+          std::to_string(world.game.WeaponFiredSource().Count()) + " weapon-fired sinks, " +
+              std::to_string(world.game.ReloadSource().Count()) + " reload sinks");
+    const std::vector<std::string> log = ReadLog();
+    ExpectLine(log, kScenario, "WeaponFiredEvent sinks after count: 2");
+    ExpectLine(log, kScenario, "PlayerWeaponReloadEvent sinks after count: 1");
+    if (!added) return;
+    const bool ended = WaitFor([&] { return ThreadCount() == threadsWithRegistration - 1; }, kThreadEnded);
+    Check(ended, kScenario + ": the sink-registration thread ends once both are added",
+          std::to_string(threadsWithRegistration) + " threads before, " + std::to_string(ThreadCount()) + " now");
+}
+
+}  // namespace
+
+void GameSide(const std::wstring& dll) {
+    World* world = MakeWorld();
+    if (world == nullptr) return;
+    LoadedPlugin plugin;
+    if (!LoadPlugin(dll, plugin, kScenario)) return;
+    const HostInterface f4se(kSupportedRuntime, 0);
+    if (!QueryAndLoad(plugin, f4se, kScenario)) return;
+
+    const SourceCounts before = CountsOf(*world);
+    const int threadsBefore = ThreadCount();
+    MessageRecord start(9);
+    g_listener(start.bytes);
+    const int threadsWithRegistration = ThreadCount();
+    CheckStartUp(*world, before, threadsBefore, threadsWithRegistration);
+
+    Check(WaitFor([] { return SentTexts().size() >= 4; }, kLookupsSent),
+          kScenario + ": the registration and the three lookups go out", Joined(ReadLog()));
+    CheckRequestSequence(SentTexts(), kScenario, "the DLL's log");
+
+    // The game starts using its weapon-fired source, and the player opens VATS; both take
+    // a few seconds of the DLL's threads, meanwhile the descriptions' replies are read.
+    world->game.WeaponFiredSource().AddGameSink();
+    CheckBothSinksContinue(world->ui.OpenMenu("VATSMenu"), "VATS opening");
+    const auto heartbeats = PlayByName("HeartBeat");
+    Check(WaitFor([&] { return CountSent(heartbeats) >= 2; }, kTwoHeartbeats),
+          kScenario + ": the heart beats twice while VATS is open", std::to_string(CountSent(heartbeats)) + " beats");
+    CheckWeaponSinks(*world, threadsWithRegistration);
+    CheckBothSinksContinue(world->ui.CloseMenu("VATSMenu"), "VATS closing");
+    const std::size_t beatsAtClose = CountSent(heartbeats);
+    const auto closed = Clock::now();
+
+    void* player = world->scene.Player();
+    const std::vector<std::uint32_t> shot = RaiseUntilSent(
+        "the player's pistol shot",
+        [&] { return world->game.WeaponFiredSource().Dispatch(sim::MakeWeaponFiredEvent(world->game, player)); },
+        PlayByName("RightHandPistolShoot"));
+    CheckBothSinksContinue(shot, "the shot");
+
+    sim::HitScene& scene = world->scene;
+    const std::vector<std::uint32_t> hit = RaiseUntilSent(
+        "a raider's rifle shot from the player's left",
+        [&] { return scene.HitsPlayer(scene.Raider(sim::Side::Left), scene.Rifle()); }, PlayByContent("PlayerBulletDamage"));
+    CheckBothSinksContinue(hit, "the hit");
+    // The hit sink logs the bearing it found, the angle the effect is turned by: 90
+    // degrees, the player's left.
+    const std::vector<std::string> log = ReadLog();
+    Check(HasLineContaining(log, "]\tevent :PlayerBulletDamage , angle :90.0000"),
+          kScenario + ": the hit plays PlayerBulletDamage turned by 90 degrees", Joined(log));
+    ExpectNoLine(log, kScenario, "player attacked by other stuff");
+
+    // Also long enough for the last requests to reach the service before the process ends.
+    std::this_thread::sleep_until(closed + kQuietAfterVats);
+    const std::size_t beatsAfter = CountSent(heartbeats);
+    Check(beatsAfter <= beatsAtClose + 1, kScenario + ": the heart stops beating once VATS has closed",
+          std::to_string(beatsAtClose) + " beats at closing, " + std::to_string(beatsAfter) + " " +
+              std::to_string(kQuietAfterVats.count()) + " ms later");
+}
+
+}  // namespace quiverna_windows_test
