@@ -440,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         VestCase{"Nothing", {},
                  "       front      back\n"
-                 "       0 1 2 3    3 2 1 0\n"
+                 "       3 2 1 0    0 1 2 3\n"
                  "row 0  . . . .    . . . .\n"
                  "row 1  . . . .    . . . .\n"
                  "row 2  . . . .    . . . .\n"
@@ -449,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(
         VestCase{"Corners",
                  {{sim::Action::Shake, {0, 3, 16, 19, 100, 103, 116, 119}}},
                  "       front      back\n"
-                 "       0 1 2 3    3 2 1 0\n"
+                 "       3 2 1 0    0 1 2 3\n"
                  "row 0  # . . #    # . . #\n"
                  "row 1  . . . .    . . . .\n"
                  "row 2  . . . .    . . . .\n"
@@ -458,20 +458,20 @@ INSTANTIATE_TEST_SUITE_P(
         VestCase{"BackIsSeenFromBehind",
                  {{sim::Action::Shake, {5, 101, 110}}},
                  "       front      back\n"
-                 "       0 1 2 3    3 2 1 0\n"
-                 "row 0  . . . .    . . # .\n"
-                 "row 1  . # . .    . . . .\n"
-                 "row 2  . . . .    . # . .\n"
+                 "       3 2 1 0    0 1 2 3\n"
+                 "row 0  . . . .    . # . .\n"
+                 "row 1  . . # .    . . . .\n"
+                 "row 2  . . . .    . . # .\n"
                  "row 3  . . . .    . . . .\n"
                  "row 4  . . . .    . . . .\n"},
         VestCase{"ElectricalAndBothAndStopAndOffTheVest",
                  {{sim::Action::Shake, {9, 10}}, {sim::Action::Electrical, {0, 10, 100}}, {sim::Action::Stop, {19}},
                   {sim::Action::Shake, {20, -1, 120}}},
                  "       front      back\n"
-                 "       0 1 2 3    3 2 1 0\n"
-                 "row 0  ~ . . .    . . . ~\n"
+                 "       3 2 1 0    0 1 2 3\n"
+                 "row 0  . . . ~    ~ . . .\n"
                  "row 1  . . . .    . . . .\n"
-                 "row 2  . # @ .    . . . .\n"
+                 "row 2  . @ # .    . . . .\n"
                  "row 3  . . . .    . . . .\n"
                  "row 4  . . . .    . . . .\n"
                  "off the vest: -1 20 120\n"}),
@@ -489,12 +489,12 @@ TEST(VestViewOfAPlay, ShowsTheNameAndTheVestOfWhatPlays) {
     EXPECT_EQ(sim::RenderPlay(byName),
               "RightDownReload (by name)\n"
               "       front      back\n"
-              "       0 1 2 3    3 2 1 0\n"
+              "       3 2 1 0    0 1 2 3\n"
               "row 0  . . . .    . . . .\n"
               "row 1  . . . .    . . . .\n"
               "row 2  . . . .    . . . .\n"
-              "row 3  . . . ~    . . . .\n"
-              "row 4  . . . .    ~ . . .\n");
+              "row 3  ~ . . .    . . . .\n"
+              "row 4  . . . .    . . . ~\n");
 
     const std::string content =
         R"({"keep":false,"name":"DefaultDamage","trackList":[{"action_type":0,"end_intensity":80,"end_time":300,"index":[13,14],)"
@@ -503,7 +503,7 @@ TEST(VestViewOfAPlay, ShowsTheNameAndTheVestOfWhatPlays) {
     EXPECT_EQ(sim::RenderPlay(byContent),
               "DefaultDamage (by content)\n"
               "       front      back\n"
-              "       0 1 2 3    3 2 1 0\n"
+              "       3 2 1 0    0 1 2 3\n"
               "row 0  . . . .    . . . .\n"
               "row 1  . . . .    . . . .\n"
               "row 2  . . . .    . . . .\n"

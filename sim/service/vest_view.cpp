@@ -26,13 +26,14 @@ void Mark(char& cell, Action action) {
     }
 }
 
-// Front column 0 and back column 0 are neighbours round the body (turning an effect
-// moves motors from one to the other), so seen from behind the back's columns run the
-// other way.
-void WriteRow(std::ostringstream& out, const std::array<char, kColumns>& cells, bool mirrored) {
+// Column 0 is the wearer's left on both sides, and front column 0 and back column 0 are
+// neighbours round the body (turning an effect moves motors from one to the other). Seen
+// from in front, the wearer's left is on the right of the picture; seen from behind, on
+// its left.
+void WriteRow(std::ostringstream& out, const std::array<char, kColumns>& cells, bool seenFromBehind) {
     for (int c = 0; c < kColumns; ++c) {
         if (c > 0) out << ' ';
-        out << cells[static_cast<std::size_t>(mirrored ? kColumns - 1 - c : c)];
+        out << cells[static_cast<std::size_t>(seenFromBehind ? c : kColumns - 1 - c)];
     }
 }
 
@@ -59,7 +60,7 @@ std::string RenderVest(const std::vector<TrackDrive>& tracks) {
 
     std::ostringstream out;
     out << kRowLabelBlank << "front  " << kGap << "back\n";
-    out << kRowLabelBlank << "0 1 2 3" << kGap << "3 2 1 0\n";
+    out << kRowLabelBlank << "3 2 1 0" << kGap << "0 1 2 3\n";
     for (std::size_t r = 0; r < static_cast<std::size_t>(kRows); ++r) {
         out << "row " << r << "  ";
         WriteRow(out, front.marks[r], false);

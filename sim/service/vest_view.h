@@ -17,8 +17,9 @@ inline constexpr char kShake = '#';
 inline constexpr char kElectrical = '~';
 inline constexpr char kShakeAndElectrical = '@';
 
-// Five rows, top first; the front on the left, seen from in front of the wearer, and
-// the back on the right, seen from behind, so its columns run 3 to 0. Stop tracks
+// Five rows, top first; the front on the left, seen from in front of the wearer, so its
+// columns run 3 to 0 (column 0 is the wearer's left), and the back on the right, seen
+// from behind. Stop tracks
 // drive nothing. Ids that are not on the vest are listed on a last line. Every line
 // ends with a line feed.
 std::string RenderVest(const std::vector<TrackDrive>& tracks);
