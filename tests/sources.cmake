@@ -54,3 +54,4 @@ target_link_libraries(soak_service PRIVATE quiverna_sim_service quiverna_warning
 quiverna_test(soak_tests SOURCES soak_tests.cpp NETWORK CONCURRENCY)
 target_compile_definitions(soak_tests PRIVATE QUIVERNA_SOAK_SERVICE="$<TARGET_FILE:soak_service>")
 add_dependencies(soak_tests soak_service)
+quiverna_test(service_loss_tests SOURCES service_loss_tests.cpp LIBS quiverna_sim_service NETWORK CONCURRENCY)

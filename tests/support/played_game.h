@@ -89,29 +89,48 @@ public:
     sim::HitScene& Scene() { return scene_; }
     const std::vector<GameEvent>& Events() const { return events_; }
 
-    // Query, load and the start message; then the registration thread is let add the
-    // weapon sinks (it looks every 3 s).
+    // Query, load and the start message. Eight of the nine threads then sleep on the
+    // clock for good; the registration thread, finding the game's weapon-fired source in
+    // use, adds both weapon sinks and ends, sleeping only if it has to wait.
     bool Start() {
         if (!host_.Query(QueryPlugin) || !host_.Load(LoadPlugin)) return false;
         host_.SendMessage(9);
+        if (!clock_.WaitForSleepers(kPluginThreads - 1)) return false;
         for (int i = 0; i < 40 && game_.ReloadSource().Count() == 0; ++i) {
             if (!clock_.Advance(std::chrono::milliseconds(500))) return false;
         }
         return Eventually([&] { return game_.ReloadSource().Count() == 1; });
     }
 
-    // The receive loop handles the service's replies as the clock moves on.
+    // The receive loop handles the service's replies as the clock moves on; the replies
+    // come in real time, however fast the clock goes.
     bool WaitForDescriptions() {
-        for (int i = 0; i < 100; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
             if (!F4VR_Quiverna::GetEffect("PlayerBulletDamage").tracks.empty() &&
                 !F4VR_Quiverna::GetEffect("BodyDamage").tracks.empty() &&
                 !F4VR_Quiverna::GetEffect("DefaultDamage").tracks.empty()) {
                 return true;
             }
-            if (!clock_.Advance(std::chrono::milliseconds(100))) return false;
+            if (!clock_.Advance(std::chrono::milliseconds(100))) {
+                ADD_FAILURE() << "a plugin thread did not come back to sleep on the clock";
+                return false;
+            }
         }
+        ADD_FAILURE() << "the descriptions of the directional effects never arrived";
         return false;
     }
+
+    // The plugin's threads must be asleep before the game they read goes away; one that
+    // is not fails the test and ends the process.
+    ~PlayedGame() {
+        if (clock_.Advance(std::chrono::milliseconds(0))) return;
+        ADD_FAILURE() << "a plugin thread did not come back to sleep on the clock";
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
+    PlayedGame(const PlayedGame&) = delete;
+    PlayedGame& operator=(const PlayedGame&) = delete;
 
 private:
     void Add(sim::SimEventSource& source, const void* record) {
@@ -140,6 +159,8 @@ public:
         std::chrono::seconds limit{90};       // of real time, for the whole storm
         // Called once on the test's thread, when half the events have been raised.
         std::function<void()> halfway;
+        // Called on the test's thread after each move of the clock.
+        std::function<void()> eachStep;
     };
 
     static long Raise(sim::VirtualClock& clock, const std::vector<GameEvent>& events, const Plan& plan) {
@@ -162,6 +183,7 @@ public:
         while (finished.load() < plan.threads) {
             if (!clock.Advance(plan.step)) Abandon("a plugin thread did not come back to sleep on the clock");
             ForgetRecords(clock);
+            if (plan.eachStep) plan.eachStep();
             if (!halfwayDone && raised.load() >= plan.events / 2) {
                 plan.halfway();
                 halfwayDone = true;
