@@ -167,6 +167,8 @@ TEST_F(Soak, ThreeGameThreadsRaiseEventsWhileEveryMonitorRuns) {
     std::string details;
     for (std::optional<std::string> line; (line = service.ReadLine(std::chrono::seconds(5)));) details += *line + "\n";
     std::map<std::string, long> received = Fields(*summary);
+    ASSERT_TRUE(service.WaitForExit(std::chrono::seconds(20)));
+    EXPECT_TRUE(WIFEXITED(service.Status()) && WEXITSTATUS(service.Status()) == 0) << "the service ended badly: " << service.Status();
 
     // The connection stood throughout, so a request that took an id and was not sent
     // found the connection lock held by another thread: the design drops it.
@@ -187,6 +189,9 @@ TEST_F(Soak, ThreeGameThreadsRaiseEventsWhileEveryMonitorRuns) {
     EXPECT_GT(received["by_name"], 0);
     EXPECT_GT(received["by_content"], 0);
     EXPECT_GE(dropped, 0);
+    // Every request but the registration and the lookups follows an effect line of the
+    // game side, so the ids taken are what the game side asked to play, and more.
+    EXPECT_EQ(idsTaken, effectLines + received["registrations"] + received["lookups"]);
     EXPECT_LE(heapAtEnd, heapAtStart + kAllowedGrowth)
         << "the live heap grew by " << (heapAtEnd - heapAtStart) << " bytes over " << (kEvents - kWarmUpEvents) << " events";
 

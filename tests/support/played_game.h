@@ -85,8 +85,6 @@ public:
         }
     }
 
-    sim::SimGame& Game() { return game_; }
-    sim::HitScene& Scene() { return scene_; }
     const std::vector<GameEvent>& Events() const { return events_; }
 
     // Query, load and the start message. Eight of the nine threads then sleep on the
