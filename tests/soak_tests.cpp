@@ -60,7 +60,8 @@ constexpr std::size_t kAllowedGrowth = 256u * 1024u;
 
 // The bytes the process holds allocated now. The emulated service runs in a process of
 // its own, so this is the plugin's side alone: the plugin and the simulated game, whose
-// records are all made before the first measure. Without a sanitizer: what glibc's
+// records are all made before the first measure (what the game and the clock note of each
+// read and sleep is forgotten as the clock moves on). Without a sanitizer: what glibc's
 // allocator has handed out and not had back, in every arena and in mapped chunks. Under
 // one: what the sanitizer's own allocator reports as in use (freed memory that it keeps
 // in quarantine does not count).
@@ -190,11 +191,10 @@ TEST_F(Soak, ThreeGameThreadsRaiseEventsWhileEveryMonitorRuns) {
     EXPECT_GT(received["by_content"], 0);
     EXPECT_GE(dropped, 0);
     // Every request but the registration and the lookups follows an effect line of the
-    // game side, so the ids taken are what the game side asked to play, and more.
+    // game side: each play it asked for took an id, sent or dropped.
     EXPECT_EQ(idsTaken, effectLines + received["registrations"] + received["lookups"]);
     EXPECT_LE(heapAtEnd, heapAtStart + kAllowedGrowth)
         << "the live heap grew by " << (heapAtEnd - heapAtStart) << " bytes over " << (kEvents - kWarmUpEvents) << " events";
-
 }
 
 }  // namespace
