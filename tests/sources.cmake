@@ -47,3 +47,11 @@ quiverna_test(node_chain_tests SOURCES node_chain_tests.cpp)
 quiverna_test(monitor_concurrency_tests SOURCES monitor_concurrency_tests.cpp CONCURRENCY)
 quiverna_test(virtual_clock_tests SOURCES virtual_clock_tests.cpp CONCURRENCY)
 quiverna_test(bad_input_tests SOURCES bad_input_tests.cpp)
+# The soak run talks to an emulated service in a process of its own, so that the memory it
+# measures is the plugin's side alone.
+add_executable(soak_service soak_service.cpp)
+target_link_libraries(soak_service PRIVATE quiverna_sim_service quiverna_warnings)
+quiverna_test(soak_tests SOURCES soak_tests.cpp NETWORK CONCURRENCY)
+target_compile_definitions(soak_tests PRIVATE QUIVERNA_SOAK_SERVICE="$<TARGET_FILE:soak_service>")
+add_dependencies(soak_tests soak_service)
+quiverna_test(service_loss_tests SOURCES service_loss_tests.cpp LIBS quiverna_sim_service NETWORK CONCURRENCY)

@@ -34,7 +34,7 @@ struct HapticsEmulator::Outcome {
 
 HapticsEmulator::HapticsEmulator() : HapticsEmulator(Options{}) {}
 
-HapticsEmulator::HapticsEmulator(Options options) : library_(options.library) {
+HapticsEmulator::HapticsEmulator(Options options) : library_(options.library), keepRecords_(options.keepRecords) {
     options.service.responder = [this](const std::string& message) { return Handle(message); };
     service_ = std::make_unique<TestService>(std::move(options.service));
 }
@@ -54,13 +54,13 @@ std::vector<std::string> HapticsEmulator::Handle(const std::string& message) {
     Observer observer;
     {
         std::lock_guard lock(mutex_);
-        if (outcome.request) requests_.push_back(*outcome.request);
-        if (outcome.registration) {
-            registrations_.push_back(*outcome.registration);
-            appId_ = outcome.registration->substr(0, outcome.registration->find(';'));
+        if (outcome.registration) appId_ = outcome.registration->substr(0, outcome.registration->find(';'));
+        if (keepRecords_) {
+            if (outcome.request) requests_.push_back(*outcome.request);
+            if (outcome.registration) registrations_.push_back(*outcome.registration);
+            if (outcome.lookup) lookups_.push_back(*outcome.lookup);
+            if (outcome.play) plays_.push_back(*outcome.play);
         }
-        if (outcome.lookup) lookups_.push_back(*outcome.lookup);
-        if (outcome.play) plays_.push_back(*outcome.play);
         observer = observer_;
     }
     changed_.notify_all();

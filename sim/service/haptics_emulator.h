@@ -37,6 +37,10 @@ public:
     struct Options {
         TestService::Options service;  // its responder is replaced by the emulator's
         std::filesystem::path library = EffectLibrary::DefaultDirectory();
+        // false: no request, lookup or play is kept (faults still are, and the observer
+        // still sees each), so that a long run does not keep them all; the Wait and
+        // record getters then see none.
+        bool keepRecords = true;
     };
 
     // Called on the server's thread after each message has been handled; `play` is set
@@ -85,6 +89,7 @@ private:
     }
 
     const EffectLibrary library_;
+    const bool keepRecords_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::vector<Request> requests_;

@@ -223,7 +223,7 @@ private:
         Responder responder;
         {
             std::lock_guard lock(service_.mutex);
-            service_.received.push_back(message);
+            if (service_.options.keepReceived) service_.received.push_back(message);
             responder = service_.responder;
             // Counted from now, so that a Flush after seeing the message waits for the
             // replies the responder is about to make.

@@ -28,6 +28,8 @@ public:
         std::uint16_t port = 18233;  // 0: any free port, see Port()
         Handshake handshake = Handshake::Accept;
         Responder responder;  // in place from the first message on, unlike SetResponder
+        // false: Received() stays empty, so that a long run does not keep every message.
+        bool keepReceived = true;
     };
 
     static constexpr const char* kPath = "/v1/tact/";
