@@ -442,7 +442,19 @@ TEST_F(Connection, UnderAFloodUndispatchedRepliesStopAtTheCapAndNoneIsLost) {
         poll();
         return service.BytesWritten() >= (kMaxUndispatchedMessages + 1000) * 16;
     }));
-    for (int i = 0; i < 100; ++i) poll();
+    // What the service has written may still be on its way through the loopback device
+    // when the machine is busy: polled on until the service has been unable to write
+    // for a while, which it is once the client has stopped reading and the socket
+    // buffers have filled.
+    ASSERT_TRUE(Eventually([&, written = service.BytesWritten(), since = std::chrono::steady_clock::now()]() mutable {
+        poll();
+        const std::uint64_t now = service.BytesWritten();
+        if (now != written) {
+            written = now;
+            since = std::chrono::steady_clock::now();
+        }
+        return std::chrono::steady_clock::now() - since > std::chrono::milliseconds(50);
+    }));
 
     const std::vector<std::string> held = DispatchNow();
     ASSERT_EQ(held.size(), kMaxUndispatchedMessages);

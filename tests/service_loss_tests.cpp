@@ -99,7 +99,6 @@ TEST_P(ServiceLoss, ThePluginDiscardsTheConnectionSaysSoOnceAndPlaysOnWithoutSen
     EXPECT_GT(lines("Drinking"), 0);
     EXPECT_GT(lines("Low Health Effect"), 0);
     EXPECT_GT(lines("HeartBeat"), 0);
-
 }
 
 INSTANTIATE_TEST_SUITE_P(
