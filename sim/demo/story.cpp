@@ -107,7 +107,8 @@ void ToTheRiver(Stage& stage) {
 
     Say("down into the river: the player swims across");
     stage.SetSwimming(true);
-    stage.Live(milliseconds(3000));
+    // The swim monitor looks only every 3 s while the player is dry.
+    stage.Live(milliseconds(4500));
     stage.SetSwimming(false);
 
     Say("the water was irradiated: radiation works on the player for a while");
