@@ -65,17 +65,24 @@ F4VR_Quiverna::HapticEffect MakeBenchEffect();
 inline constexpr int kLogOffThreshold = 2;
 inline constexpr int kLogDefaultThreshold = 5;
 
-// Runs `play` with the bench effect cached and the file log at `fileThreshold`. Each play
-// ends in exactly one request, which the server must have read before the next run starts.
-template <class Play>
-void RunPlay(benchmark::State& state, int fileThreshold, Play play) {
+// The bench effect cached and the file log emptied, at `fileThreshold`; false, with the
+// run skipped, when there is no connection to play over.
+inline bool PrepareRun(benchmark::State& state, int fileThreshold) {
     if (!Connected()) {
         state.SkipWithError("no connection to the discard server");
-        return;
+        return false;
     }
     F4VR_Quiverna::StoreEffect(MakeBenchEffect());
     ResetLog();
     F4VR_Quiverna::debug_log::SetFileThreshold(fileThreshold);
+    return true;
+}
+
+// Runs `play` with the bench effect cached and the file log at `fileThreshold`. Each play
+// ends in exactly one request, which the server must have read before the next run starts.
+template <class Play>
+void RunPlay(benchmark::State& state, int fileThreshold, Play play) {
+    if (!PrepareRun(state, fileThreshold)) return;
     const std::uint64_t before = Server().MessagesRead();
     for (auto _ : state) play();
     F4VR_Quiverna::debug_log::SetFileThreshold(kLogDefaultThreshold);
@@ -87,13 +94,7 @@ void RunPlay(benchmark::State& state, int fileThreshold, Play play) {
 // line's time stamp and formatting and building the request.
 template <class Play>
 void RunUnconnected(benchmark::State& state, Play play, int fileThreshold = kLogOffThreshold) {
-    if (!Connected()) {
-        state.SkipWithError("no connection to the discard server");
-        return;
-    }
-    F4VR_Quiverna::StoreEffect(MakeBenchEffect());
-    ResetLog();
-    F4VR_Quiverna::debug_log::SetFileThreshold(fileThreshold);
+    if (!PrepareRun(state, fileThreshold)) return;
     std::unique_ptr<F4VR_Quiverna::WebSocketConnection> putAside = std::move(F4VR_Quiverna::g_ws);
     for (auto _ : state) play();
     F4VR_Quiverna::g_ws = std::move(putAside);
