@@ -108,6 +108,30 @@ check_game_side() {
   else
     fail "game side: haptics_emulator never played RightHandPistolShoot by name (see $log)"
   fi
+  # Every other kind the game side plays by name, with how often the emulator must have
+  # received it: at least, and at most where it matters (- for no limit). Of the two quick
+  # reloads only one is felt.
+  local kind name least most count
+  for kind in "RightDownReload 1 1" "Drinking 1 -" "CrippledLeftLeg 1 -" "Swimming 1 -" "EnterPowerArmor 1 -" \
+              "PowerArmorLeftLegWalking 1 -" "PowerArmorRightLegWalking 1 -" "JetPack 1 -"; do
+    read -r name least most <<<"$kind"
+    count=$(grep -c "^play play_effect_by_uuid $name " "$log")
+    if (( count >= least )) && [[ $most == - || $count -le $most ]]; then
+      pass "game side: haptics_emulator played $name by name $count times"
+    elif [[ $most == - ]]; then
+      fail "game side: haptics_emulator played $name by name $count times, expected at least $least"
+    else
+      fail "game side: haptics_emulator played $name by name $count times, expected $least to $most"
+    fi
+  done
+  # Low health beats the heart in a burst of four after the hit has played, long after
+  # VATS, which may beat once more after it has closed.
+  beats=$(sed -n '/^play play_effect_by_content PlayerBulletDamage /,$p' "$log" | grep -c '^play play_effect_by_uuid HeartBeat ')
+  if (( beats >= 4 )); then
+    pass "game side: haptics_emulator played HeartBeat $beats times after the hit (low health)"
+  else
+    fail "game side: haptics_emulator played HeartBeat $beats times after the hit, expected the low-health burst of 4"
+  fi
   # The last one: the test host raises the hit again only while no reshaped description
   # has gone out.
   line=$(grep '^play play_effect_by_content PlayerBulletDamage motors ' "$log" | tail -n 1)
@@ -263,8 +287,10 @@ fi
 
 # --- the game side under Wine, against the emulator -----------------------------------------
 # A second run of the test host starts the DLL in the whole simulated game, opens VATS,
-# fires the player's pistol and has a raider shoot the player from the left. The
-# emulator's lines from here on are this run's.
+# fires the player's pistol and has a raider shoot the player from the left; then the
+# player reloads twice, drinks, is badly hurt with a crippled leg, swims, walks into the
+# rain, walks in power armour and flies a jetpack burst, on the DLL's threads in real
+# time. The emulator's lines from here on are this run's.
 if [[ -n $emulator ]]; then
   game_side_from=$(($(wc -l <"$out/emulator.log") + 1))
   run_counted "test host, game side" "$out/game_side.log" timeout 90 "$wine" "$host" --external-service --game-side
@@ -274,6 +300,12 @@ if [[ -n $emulator ]]; then
   fi
   tail -n +"$game_side_from" "$out/emulator.log" >"$out/emulator_game_side.log"
   check_game_side "$out/emulator_game_side.log"
+  # The weather plays nothing; the rain shows in the DLL's log, which the next runs replace.
+  if grep -qx 'Enabling rain effects\.\.\.' "$plugin_log" 2>/dev/null; then
+    pass "game side: the DLL's log says \"Enabling rain effects...\""
+  else
+    fail "game side: the DLL's log has no \"Enabling rain effects...\" (see $plugin_log)"
+  fi
   if grep -q '^fault: ' "$out/emulator.log"; then
     grep '^fault: ' "$out/emulator.log"
     fail "haptics_emulator reported faults"
@@ -294,10 +326,20 @@ emulator_pid=
 slow_limit=${QUIVERNA_EXIT_LIMIT_SECONDS:-10}
 exits_ok=0
 exits_bad=0
+# Wine's server can keep a socket of the ended process, the stand-in's listener among
+# them, for minutes. Where the machine allows, each exit runs in a network of its own (a
+# private network namespace, where that port is free again) and one server serves them
+# all; otherwise each exit starts from a server of its own, which costs it seconds of
+# Wine's start-up.
+if unshare -n bash -c 'ip link set lo up' 2>/dev/null; then
+  own_network=(unshare -n bash -c 'ip link set lo up && exec "$@"' own-network)
+else
+  own_network=()
+fi
 for delay in $(seq 0 100 2400); do
   log=$out/exit_$delay.log
   begin=$(date +%s%N)
-  timeout 60 "$wine" "$host" --exit-after "$delay" --flood >"$log" 2>&1
+  timeout 60 "${own_network[@]}" "$wine" "$host" --exit-after "$delay" --flood >"$log" 2>&1
   rc=$?
   took_ms=$(( ($(date +%s%N) - begin) / 1000000 ))
   ending_ms=$(( took_ms - delay ))
@@ -316,10 +358,10 @@ for delay in $(seq 0 100 2400); do
     exits_ok=$((exits_ok + 1))
   fi
   echo "exit after $delay ms: status $rc, $took_ms ms in all"
-  # Wine's server can keep a socket of the ended process, the stand-in's listener among
-  # them, for minutes: each exit starts from a server of its own.
-  timeout 10 "$wineserver" -k >/dev/null 2>&1
-  timeout 10 "$wineserver" -w >/dev/null 2>&1
+  if [[ ${#own_network[@]} -eq 0 ]]; then
+    timeout 10 "$wineserver" -k >/dev/null 2>&1
+    timeout 10 "$wineserver" -w >/dev/null 2>&1
+  fi
 done
 if [[ $exits_bad -eq 0 ]]; then
   pass "all $exits_ok processes ended promptly, from 0 to 2400 ms after the start message, under a flood of replies"
