@@ -6,9 +6,9 @@
 // Usage: quiverna_windows_test_host [--dll PATH] [--external-service [--game-side]] [--exit-after MS [--flood]]
 //   --external-service  the service on 127.0.0.1:18233 is someone else's (the Linux
 //                       emulator); only what the DLL logs is checked here.
-//   --game-side         only starts the DLL in the whole simulated game and raises a
-//                       menu, a shot and a hit through the game's sources (game_side.h),
-//                       in place of the bare image the other scenarios give it.
+//   --game-side         only starts the DLL in the whole simulated game and plays it
+//                       one effect of every kind (game_side.h), in place of the bare
+//                       image the other scenarios give it.
 //   --exit-after MS     only starts the DLL against the service and ends the process MS
 //                       milliseconds after the start message, its threads still running,
 //                       as a game that is quit does; --flood makes the stand-in service
