@@ -326,20 +326,10 @@ emulator_pid=
 slow_limit=${QUIVERNA_EXIT_LIMIT_SECONDS:-10}
 exits_ok=0
 exits_bad=0
-# Wine's server can keep a socket of the ended process, the stand-in's listener among
-# them, for minutes. Where the machine allows, each exit runs in a network of its own (a
-# private network namespace, where that port is free again) and one server serves them
-# all; otherwise each exit starts from a server of its own, which costs it seconds of
-# Wine's start-up.
-if unshare -n bash -c 'ip link set lo up' 2>/dev/null; then
-  own_network=(unshare -n bash -c 'ip link set lo up && exec "$@"' own-network)
-else
-  own_network=()
-fi
 for delay in $(seq 0 100 2400); do
   log=$out/exit_$delay.log
   begin=$(date +%s%N)
-  timeout 60 "${own_network[@]}" "$wine" "$host" --exit-after "$delay" --flood >"$log" 2>&1
+  timeout 60 "$wine" "$host" --exit-after "$delay" --flood >"$log" 2>&1
   rc=$?
   took_ms=$(( ($(date +%s%N) - begin) / 1000000 ))
   ending_ms=$(( took_ms - delay ))
@@ -358,10 +348,10 @@ for delay in $(seq 0 100 2400); do
     exits_ok=$((exits_ok + 1))
   fi
   echo "exit after $delay ms: status $rc, $took_ms ms in all"
-  if [[ ${#own_network[@]} -eq 0 ]]; then
-    timeout 10 "$wineserver" -k >/dev/null 2>&1
-    timeout 10 "$wineserver" -w >/dev/null 2>&1
-  fi
+  # Wine's server can keep a socket of the ended process, the stand-in's listener among
+  # them, for minutes: each exit starts from a server of its own.
+  timeout 10 "$wineserver" -k >/dev/null 2>&1
+  timeout 10 "$wineserver" -w >/dev/null 2>&1
 done
 if [[ $exits_bad -eq 0 ]]; then
   pass "all $exits_ok processes ended promptly, from 0 to 2400 ms after the start message, under a flood of replies"
