@@ -191,10 +191,10 @@ bool HasLineContaining(const std::vector<std::string>& log, const std::string& p
 }
 
 // The game as the DLL finds it once a game has loaded: the player with its 3D, standing
-// outdoors, a pistol in its right hand; the UI; the game's own sinks on the menu, hit and
-// equip sources. The weapon-fired source is not in use yet. Never destroyed.
-// Start-up looks up the actor values and the data handler's jetpack effects, so those are
-// in place before the start message.
+// outdoors in ordinary clothes, a pistol in its right hand; the UI; the game's own sinks
+// on the menu, hit and equip sources; the actor values and the data handler's jetpack
+// effect, which start-up looks up before the monitors start, and the items the player
+// will use. The weapon-fired source is not in use yet. Never destroyed.
 struct World {
     sim::SimGame& game;
     sim::HitScene scene{game};
@@ -301,8 +301,9 @@ std::size_t CountLines(const std::vector<std::string>& log, const std::string& l
 void* DllSinkOf(const sim::SimEventSource& source, HMODULE dll) {
     for (void* sink : source.Sinks()) {
         HMODULE owner = nullptr;
-        const auto* table = *static_cast<const wchar_t* const*>(sink);
-        if (::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, table, &owner) &&
+        const void* table = *static_cast<const void* const*>(sink);
+        if (::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                 static_cast<LPCWSTR>(table), &owner) &&
             owner == dll) {
             return sink;
         }
