@@ -5,8 +5,6 @@
 
 namespace F4VR_Quiverna {
 
-F4SEMyInputHandler g_inputHandler;
-
 void F4SEMyInputHandler::HandleButtonEvent(const host::ButtonEvent* event) {
     if (event == nullptr) return;
     const char* name = GameStringText(host::ControlName(event));

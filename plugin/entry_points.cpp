@@ -2,6 +2,7 @@
 
 #include "game/equip_sink.h"
 #include "game/hit_sink.h"
+#include "game/input_handler.h"
 #include "game/menu_sink.h"
 #include "host/debug_log.h"
 #include "host/hit_event.h"
@@ -12,6 +13,10 @@ namespace F4VR_Quiverna {
 
 std::uint32_t g_pluginHandle = 0xFFFFFFFF;
 host::F4SEMessagingInterface* g_messagingInterface = nullptr;
+// Defined with the entry points, which every build of the module links, rather than with
+// its class in the static library, where nothing would pull it in and the linker would
+// leave the handler out of the DLL.
+F4SEMyInputHandler g_inputHandler;
 
 void OnF4SEMessage(host::F4SEMessage* message) {
     if (message == nullptr || message->type != kStartMessageType) return;

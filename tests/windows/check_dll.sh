@@ -3,7 +3,9 @@
 #  - it exports exactly F4SEPlugin_Query and F4SEPlugin_Load, undecorated, and nothing
 #    else (not even by ordinal), since F4SE VR looks them up by those names;
 #  - it imports only DLLs that every Windows installation has, so that a player needs
-#    no mingw runtime (libstdc++, libgcc, winpthread must be linked in statically).
+#    no mingw runtime (libstdc++, libgcc, winpthread must be linked in statically);
+#  - it holds the button handler, which nothing in the DLL calls and so only its own
+#    definition keeps from being left out by the linker.
 # Usage: check_dll.sh <path to F4VR_Quiverna.dll>
 # Prints one "PASS"/"FAIL" line per check and exits non-zero on any failure.
 set -u
@@ -91,6 +93,15 @@ for name in "${imported[@]}"; do
     fail "imports $name, which is not a Windows system DLL"
   fi
 done
+
+# --- what the DLL holds ------------------------------------------------------------
+# The handler's code comes with its object; its log line's format is the trace of it.
+if LC_ALL=C grep -qaF 'Button event: %s  -  %s' "$dll"; then
+  pass "holds the button handler (its \"Button event\" line)"
+else
+  fail "holds no button handler: no \"Button event\" line in the DLL"
+fi
+
 if [[ $failures -ne 0 ]]; then
   echo "check_dll: $failures check(s) failed for $dll"
   exit 1

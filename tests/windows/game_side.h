@@ -2,7 +2,10 @@
 // module base, the player with its 3D, the UI, attackers around the player and the
 // game's own sinks on its sources. The start message runs the whole start-up; then the
 // game raises, through slot 1 of each sink, the VATS menu opening, a shot by the player
-// and a hit from the player's left.
+// and a hit from the player's left; then two quick reloads and a drink, and it changes
+// what the DLL's monitors look at, in real time: low health and a crippled leg, a swim,
+// rain coming in, walking in power armour, a jetpack burst. The drink and a button reach
+// the DLL's own equip sink and button handler through MSVC-built calls (msvc_calls.h).
 #pragma once
 
 #include <string>

@@ -108,6 +108,30 @@ check_game_side() {
   else
     fail "game side: haptics_emulator never played RightHandPistolShoot by name (see $log)"
   fi
+  # Every other kind the game side plays by name, with how often the emulator must have
+  # received it: at least, and at most where it matters (- for no limit). Of the two quick
+  # reloads only one is felt.
+  local kind name least most count
+  for kind in "RightDownReload 1 1" "Drinking 1 -" "CrippledLeftLeg 1 -" "Swimming 1 -" "EnterPowerArmor 1 -" \
+              "PowerArmorLeftLegWalking 1 -" "PowerArmorRightLegWalking 1 -" "JetPack 1 -"; do
+    read -r name least most <<<"$kind"
+    count=$(grep -c "^play play_effect_by_uuid $name " "$log")
+    if (( count >= least )) && [[ $most == - || $count -le $most ]]; then
+      pass "game side: haptics_emulator played $name by name $count times"
+    elif [[ $most == - ]]; then
+      fail "game side: haptics_emulator played $name by name $count times, expected at least $least"
+    else
+      fail "game side: haptics_emulator played $name by name $count times, expected $least to $most"
+    fi
+  done
+  # Low health beats the heart in a burst of four after the hit has played, long after
+  # VATS, which may beat once more after it has closed.
+  beats=$(sed -n '/^play play_effect_by_content PlayerBulletDamage /,$p' "$log" | grep -c '^play play_effect_by_uuid HeartBeat ')
+  if (( beats >= 4 )); then
+    pass "game side: haptics_emulator played HeartBeat $beats times after the hit (low health)"
+  else
+    fail "game side: haptics_emulator played HeartBeat $beats times after the hit, expected the low-health burst of 4"
+  fi
   # The last one: the test host raises the hit again only while no reshaped description
   # has gone out.
   line=$(grep '^play play_effect_by_content PlayerBulletDamage motors ' "$log" | tail -n 1)
@@ -263,8 +287,10 @@ fi
 
 # --- the game side under Wine, against the emulator -----------------------------------------
 # A second run of the test host starts the DLL in the whole simulated game, opens VATS,
-# fires the player's pistol and has a raider shoot the player from the left. The
-# emulator's lines from here on are this run's.
+# fires the player's pistol and has a raider shoot the player from the left; then the
+# player reloads twice, drinks, is badly hurt with a crippled leg, swims, walks into the
+# rain, walks in power armour and flies a jetpack burst, on the DLL's threads in real
+# time. The emulator's lines from here on are this run's.
 if [[ -n $emulator ]]; then
   game_side_from=$(($(wc -l <"$out/emulator.log") + 1))
   run_counted "test host, game side" "$out/game_side.log" timeout 90 "$wine" "$host" --external-service --game-side
@@ -274,6 +300,12 @@ if [[ -n $emulator ]]; then
   fi
   tail -n +"$game_side_from" "$out/emulator.log" >"$out/emulator_game_side.log"
   check_game_side "$out/emulator_game_side.log"
+  # The weather plays nothing; the rain shows in the DLL's log, which the next runs replace.
+  if grep -qx 'Enabling rain effects\.\.\.' "$plugin_log" 2>/dev/null; then
+    pass "game side: the DLL's log says \"Enabling rain effects...\""
+  else
+    fail "game side: the DLL's log has no \"Enabling rain effects...\" (see $plugin_log)"
+  fi
   if grep -q '^fault: ' "$out/emulator.log"; then
     grep '^fault: ' "$out/emulator.log"
     fail "haptics_emulator reported faults"

@@ -6,9 +6,9 @@
 // Usage: quiverna_windows_test_host [--dll PATH] [--external-service [--game-side]] [--exit-after MS [--flood]]
 //   --external-service  the service on 127.0.0.1:18233 is someone else's (the Linux
 //                       emulator); only what the DLL logs is checked here.
-//   --game-side         only starts the DLL in the whole simulated game and raises a
-//                       menu, a shot and a hit through the game's sources (game_side.h),
-//                       in place of the bare image the other scenarios give it.
+//   --game-side         only starts the DLL in the whole simulated game and plays it
+//                       one effect of every kind (game_side.h), in place of the bare
+//                       image the other scenarios give it.
 //   --exit-after MS     only starts the DLL against the service and ends the process MS
 //                       milliseconds after the start message, its threads still running,
 //                       as a game that is quit does; --flood makes the stand-in service
@@ -36,6 +36,7 @@
 #include "host/input_records.h"
 #include "sim/game/sim_image.h"
 #include "tests/windows/game_side.h"
+#include "tests/windows/msvc_calls.h"
 #include "tests/windows/plugin_host.h"
 #include "tests/windows/stand_in_service.h"
 
@@ -348,6 +349,31 @@ void SinkSlotLayout() {
         Check(g_destroyed == 2, scenario + ": slot 0 with flags 1 runs the destructor");
         Check(deletesAfter == deletesBefore + 1 && lastDeleted == address, scenario + ": slot 0 with flags 1 frees the object");
     }
+    // The same slots called as code that MSVC built calls them: HandleEvent as a member
+    // function, slot 0 as the virtual destructor, in place and by delete.
+    {
+        auto* sink = new TestSink;
+        void* address = sink;
+        TestEvent event{7};
+        unsigned char source[0x40] = {};
+        Check(MsvcHandleEvent(sink, &event, source) == 1 && g_seenEvent == &event && g_seenSource == source,
+              scenario + ": slot 1 called by MSVC-built code gets the event and the source, and its result goes back");
+        // Counted right around each call: the checks' own texts are freed as well.
+        const int destroyedBefore = g_destroyed;
+        int deletesBefore = g_deletes.load();
+        MsvcDestroyInPlace(sink);
+        int deletesAfter = g_deletes.load();
+        Check(g_destroyed == destroyedBefore + 1 && deletesAfter == deletesBefore,
+              scenario + ": an MSVC-built destructor call in place runs slot 0's destructor and frees nothing");
+        new (address) TestSink;
+        deletesBefore = g_deletes.load();
+        MsvcDelete(address);
+        deletesAfter = g_deletes.load();
+        const void* const lastDeleted = g_lastDeleted.load();
+        Check(g_destroyed == destroyedBefore + 2 && deletesAfter == deletesBefore + 1 && lastDeleted == address,
+              scenario + ": an MSVC-built delete runs slot 0, which destroys and frees the object once",
+              std::to_string(g_destroyed - destroyedBefore - 1) + " destroyed, " + std::to_string(deletesAfter - deletesBefore) + " freed");
+    }
 }
 
 // The DLL started and the process ended a while later, with the DLL still loaded and its
@@ -391,31 +417,20 @@ public:
     ~TestInputHandler() { ++g_handlerDestroyed; }
 };
 
-// What MSVC makes of a member function that returns a record by value: the object in
-// the first register, the address of the result in the second, the address handed back.
-const void* g_controlSelf = nullptr;
 alignas(8) const unsigned char g_controlNameEntry[0x20] = {};
-void* ControlNameAsMsvcBuildsIt(const void* self, void* result) {
-    g_controlSelf = self;
-    Put<const void*>(static_cast<unsigned char*>(result), 0, g_controlNameEntry);
-    return result;
-}
-void UnusedEventSlot() {}
-const void* const kButtonEventTable[] = {reinterpret_cast<const void*>(&UnusedEventSlot),
-                                         reinterpret_cast<const void*>(&UnusedEventSlot),
-                                         reinterpret_cast<const void*>(&ControlNameAsMsvcBuildsIt)};
 
 void InputHandlerLayout() {
     const std::string scenario = "input handler layout";
     const auto slot = [](void* object, int index) { return (*reinterpret_cast<void***>(object))[index]; };
-    alignas(8) unsigned char button[0x40] = {};
-    Put<const void*>(button, 0x00, kButtonEventTable);
+    // The event and the calls of slots 1 and 8 are built by clang for the MSVC target.
+    void* const button = MsvcButtonEvent();
+    g_msvcControlNameEntry = g_controlNameEntry;
 
     auto* handler = new TestInputHandler;
-    Check(reinterpret_cast<bool (*)(void*)>(slot(handler, 1))(handler), scenario + ": slot 1 answers the enabled flag, set");
+    Check(MsvcHandlerEnabled(handler), scenario + ": slot 1 answers the enabled flag, set");
     for (int index : {2, 3, 4, 5, 6, 7, 9, 10}) reinterpret_cast<void (*)(void*, const void*)>(slot(handler, index))(handler, button);
     Check(g_buttonSeen == nullptr, scenario + ": slots 2 to 7, 9 and 10 do nothing");
-    reinterpret_cast<void (*)(void*, const void*)>(slot(handler, 8))(handler, button);
+    MsvcHandleButtonEvent(handler, button);
     Check(g_buttonSeen == button, scenario + ": slot 8 is HandleButtonEvent(event)");
     const int deletesBefore = g_deletes.load();
     reinterpret_cast<void* (*)(void*, std::uint32_t)>(slot(handler, 0))(handler, 1);
@@ -425,9 +440,9 @@ void InputHandlerLayout() {
 
     const F4VR_Quiverna::host::BSFixedString name =
         F4VR_Quiverna::host::ControlName(reinterpret_cast<const F4VR_Quiverna::host::ButtonEvent*>(button));
-    Check(g_controlSelf == button, scenario + ": slot 2 of the button event gets the event as its object");
+    Check(g_msvcControlNameSelf == button, scenario + ": slot 2 of the MSVC-built button event gets the event as its object");
     Check(static_cast<const void*>(name.entry) == g_controlNameEntry,
-          scenario + ": the control's name comes back through the result pointer passed after the object");
+          scenario + ": the control's name comes back from the MSVC-built slot 2 through the result pointer");
 }
 
 }  // namespace
