@@ -59,9 +59,10 @@ TEST_P(ServiceLoss, ThePluginDiscardsTheConnectionSaysSoOnceAndPlaysOnWithoutSen
     plan.events = kEventsAroundTheLoss;
     plan.halfway = [&] { GetParam().end(emulator.Service()); };
     EventStorm::Raise(clock, game->Events(), plan);
-    // A send's poll or the receive loop's own notices the end; the next tick discards.
+    // A send's poll or the receive loop's own notices the end, whenever the end reaches the
+    // plugin's socket; the next tick discards.
     EventStorm::Run(clock, std::chrono::milliseconds(2000));
-    ASSERT_TRUE(testing_support::Eventually([&] {
+    ASSERT_TRUE(EventStorm::RunUntil(clock, [&] {
         const auto log = Log();
         return std::any_of(log.begin(), log.end(), [](const std::string& line) { return StartsWith(line, kLost); });
     }));
