@@ -1,5 +1,5 @@
-// The benchmarks share one connection of the plugin, as the plugin itself has only one:
-// it is opened before the first benchmark and closed after the last.
+// The benchmarks share one game and one connection of the plugin, as the plugin itself
+// has only one of each: both are made before the first benchmark and dropped after the last.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"

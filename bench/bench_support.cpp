@@ -124,6 +124,7 @@ constexpr int kBindAttempts = 10;
 constexpr auto kBindRetryWait = std::chrono::milliseconds(200);
 
 struct Environment {
+    std::unique_ptr<sim::SimGame> game;
     std::filesystem::path documents;
     std::unique_ptr<DiscardServer> server;
 };
@@ -154,6 +155,7 @@ void SetUpEnvironment() {
     (void)AllowedCpus();
     RunOnBenchCpu();
     Environment& env = Env();
+    env.game = std::make_unique<sim::SimGame>();
     std::string pattern = (std::filesystem::temp_directory_path() / "quiverna-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         std::perror("mkdtemp");
@@ -182,7 +184,10 @@ void TearDownEnvironment() {
     env.server.reset();
     std::error_code ignored;
     if (!env.documents.empty()) std::filesystem::remove_all(env.documents, ignored);
+    env.game.reset();
 }
+
+sim::SimGame& Game() { return *Env().game; }
 
 bool Connected() { return F4VR_Quiverna::g_ws != nullptr && Env().server != nullptr; }
 

@@ -1,6 +1,6 @@
-// What the benchmarks share: one live connection of the plugin to a loopback server that
-// reads and forgets every message, a log of their own under a temporary documents folder,
-// and a cached effect description of a realistic size.
+// What the benchmarks share: the one simulated game of the process, one live connection of
+// the plugin to a loopback server that reads and forgets every message, a log of their own
+// under a temporary documents folder, and a cached effect description of a realistic size.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "haptics/effect_cache.h"
 #include "haptics/haptic_effect.h"
 #include "host/debug_log.h"
+#include "sim/game/sim_game.h"
 
 namespace bench {
 
@@ -43,6 +44,12 @@ void RunOnPeerCpu();
 // Set up once by main before any benchmark runs, torn down after the last one.
 void SetUpEnvironment();
 void TearDownEnvironment();
+
+// The one game of the process. Its image is the module base the plugin reaches the game
+// by, and there is one module base: a benchmark that made and dropped a game of its own
+// would leave every other, in whatever order they run, casting through nothing. Each
+// benchmark adds what it needs to this one, once.
+sim::SimGame& Game();
 
 // The plugin's connection is open, and the server behind it.
 bool Connected();

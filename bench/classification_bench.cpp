@@ -13,7 +13,6 @@
 #include "game/weapon_classification.h"
 #include "host/debug_log.h"
 #include "sim/game/sim_forms.h"
-#include "sim/game/sim_game.h"
 
 namespace {
 
@@ -22,14 +21,25 @@ using namespace F4VR_Quiverna;
 // The keyword of the table's last row.
 constexpr std::uint32_t kLastRowKeyword = 0x226453;
 
+// A dozen keywords, as a weapon of the game carries, only the last of them listed: every
+// id of every row is compared with every keyword before the last row matches.
+const std::vector<std::uint32_t>& LastRowKeywords() {
+    static const std::vector<std::uint32_t> keywords = [] {
+        std::vector<std::uint32_t> ids;
+        for (std::uint32_t id = 0x1000; id < 0x100B; ++id) ids.push_back(id);
+        ids.push_back(kLastRowKeyword);
+        return ids;
+    }();
+    return keywords;
+}
+
+const host::TESObjectWEAP* LastRowWeapon() {
+    static const auto* weapon = static_cast<const host::TESObjectWEAP*>(sim::AddWeapon(bench::Game(), 0x800, LastRowKeywords()));
+    return weapon;
+}
+
 void BM_ClassifyWeapon_LastKeywordRow(benchmark::State& state) {
-    sim::SimGame game;
-    // A dozen keywords, as a weapon of the game carries, only the last of them listed:
-    // every id of every row is compared with every keyword before the last row matches.
-    std::vector<std::uint32_t> keywords;
-    for (std::uint32_t id = 0x1000; id < 0x100B; ++id) keywords.push_back(id);
-    keywords.push_back(kLastRowKeyword);
-    const auto* weapon = static_cast<const host::TESObjectWEAP*>(sim::AddWeapon(game, 0x800, keywords));
+    const host::TESObjectWEAP* weapon = LastRowWeapon();
     if (ClassifyWeapon(&weapon->instanceData, weapon) != "HandToHand") {
         state.SkipWithError("the weapon is not named by the last row");
         return;
@@ -38,7 +48,7 @@ void BM_ClassifyWeapon_LastKeywordRow(benchmark::State& state) {
         std::string type = ClassifyWeapon(&weapon->instanceData, weapon);
         benchmark::DoNotOptimize(type.data());
     }
-    state.counters["keywords"] = static_cast<double>(keywords.size());
+    state.counters["keywords"] = static_cast<double>(LastRowKeywords().size());
 }
 BENCHMARK(BM_ClassifyWeapon_LastKeywordRow);
 

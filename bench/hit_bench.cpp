@@ -22,7 +22,7 @@ using namespace F4VR_Quiverna;
 // A human raider shoots the player with a rifle from the left: located, no creature, one
 // body effect, the bench's "PlayerBulletDamage".
 struct TypicalHit {
-    sim::SimGame game;
+    sim::SimGame& game = bench::Game();
     sim::HitScene scene{game};
     const host::TESHitEvent* event;
 

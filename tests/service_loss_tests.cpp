@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/reload_effect.h"
 #include "haptics/connection.h"
 #include "sim/service/haptics_emulator.h"
 #include "sim/virtual_clock.h"
@@ -59,9 +60,10 @@ TEST_P(ServiceLoss, ThePluginDiscardsTheConnectionSaysSoOnceAndPlaysOnWithoutSen
     plan.events = kEventsAroundTheLoss;
     plan.halfway = [&] { GetParam().end(emulator.Service()); };
     EventStorm::Raise(clock, game->Events(), plan);
-    // A send's poll or the receive loop's own notices the end; the next tick discards.
+    // A send's poll or the receive loop's own notices the end, whenever the end reaches the
+    // plugin's socket; the next tick discards.
     EventStorm::Run(clock, std::chrono::milliseconds(2000));
-    ASSERT_TRUE(testing_support::Eventually([&] {
+    ASSERT_TRUE(EventStorm::RunUntil(clock, [&] {
         const auto log = Log();
         return std::any_of(log.begin(), log.end(), [](const std::string& line) { return StartsWith(line, kLost); });
     }));
@@ -69,6 +71,9 @@ TEST_P(ServiceLoss, ThePluginDiscardsTheConnectionSaysSoOnceAndPlaysOnWithoutSen
         std::lock_guard lock(g_wsMutex);  // every plugin thread is asleep on the clock
         EXPECT_EQ(g_ws, nullptr);
     }
+    // A reload held from before the loss ends first, however late its thread came to the
+    // hold, so that the reloads after the loss play.
+    ASSERT_TRUE(EventStorm::RunUntil(clock, [] { return !g_reloadBusy.load(); }));
     const std::size_t receivedAtTheLoss = emulator.Requests().size();
     const std::size_t linesAtTheLoss = Log().size();
 

@@ -107,7 +107,10 @@ protected:
     // every request the plugin sent.
     void Quiesce() {
         EventStorm::Run(clock, std::chrono::milliseconds(3500));
-        ASSERT_TRUE(testing_support::Eventually([&] { return testing_support::ThreadCount() <= baselineThreads; }));
+        // A reload's thread may come to its hold only after those moves: the clock moves on
+        // until the last hold has ended.
+        ASSERT_TRUE(EventStorm::RunUntil(clock, [&] { return testing_support::ThreadCount() <= baselineThreads; }))
+            << "the thread count never came back to " << baselineThreads;
         // The service may lag behind the game's threads (it is far slower under a
         // sanitizer); the receive loop's polls write out whatever is still queued.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

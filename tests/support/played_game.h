@@ -89,34 +89,29 @@ public:
 
     // Query, load and the start message. Eight of the nine threads then sleep on the
     // clock for good; the registration thread, finding the game's weapon-fired source in
-    // use, adds both weapon sinks and ends, sleeping only if it has to wait.
+    // use, adds both weapon sinks and ends, sleeping only if it has to wait: the clock moves
+    // on until it has added them, however late it comes to that sleep.
     bool Start() {
         if (!host_.Query(QueryPlugin) || !host_.Load(LoadPlugin)) return false;
         host_.SendMessage(9);
         if (!clock_.WaitForSleepers(kPluginThreads - 1)) return false;
-        for (int i = 0; i < 40 && game_.ReloadSource().Count() == 0; ++i) {
-            if (!clock_.Advance(std::chrono::milliseconds(500))) return false;
-        }
-        return Eventually([&] { return game_.ReloadSource().Count() == 1; });
+        return EventuallyOnTheClock(clock_, [&] { return game_.ReloadSource().Count() == 1; }, std::chrono::milliseconds(500));
     }
 
     // The receive loop handles the service's replies as the clock moves on; the replies
     // come in real time, however fast the clock goes.
     bool WaitForDescriptions() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (!F4VR_Quiverna::GetEffect("PlayerBulletDamage").tracks.empty() &&
-                !F4VR_Quiverna::GetEffect("BodyDamage").tracks.empty() &&
-                !F4VR_Quiverna::GetEffect("DefaultDamage").tracks.empty()) {
-                return true;
-            }
-            if (!clock_.Advance(std::chrono::milliseconds(100))) {
-                ADD_FAILURE() << "a plugin thread did not come back to sleep on the clock";
-                return false;
-            }
-        }
-        ADD_FAILURE() << "the descriptions of the directional effects never arrived";
-        return false;
+        bool threadsSlept = true;
+        const bool arrived = EventuallyMovingOn(
+            [] {
+                return !F4VR_Quiverna::GetEffect("PlayerBulletDamage").tracks.empty() &&
+                       !F4VR_Quiverna::GetEffect("BodyDamage").tracks.empty() &&
+                       !F4VR_Quiverna::GetEffect("DefaultDamage").tracks.empty();
+            },
+            [&] { return threadsSlept = clock_.Advance(std::chrono::milliseconds(100)); });
+        if (!threadsSlept) ADD_FAILURE() << "a plugin thread did not come back to sleep on the clock";
+        else if (!arrived) ADD_FAILURE() << "the descriptions of the directional effects never arrived";
+        return arrived;
     }
 
     // The plugin's threads must be asleep before the game they read goes away; one that
@@ -179,8 +174,7 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + plan.limit;
         bool halfwayDone = !plan.halfway;
         while (finished.load() < plan.threads) {
-            if (!clock.Advance(plan.step)) Abandon("a plugin thread did not come back to sleep on the clock");
-            ForgetRecords(clock);
+            Step(clock, plan.step);
             if (plan.eachStep) plan.eachStep();
             if (!halfwayDone && raised.load() >= plan.events / 2) {
                 plan.halfway();
@@ -196,13 +190,25 @@ public:
     // Moves the clock on by `duration` in steps.
     static void Run(sim::VirtualClock& clock, std::chrono::milliseconds duration,
                     std::chrono::milliseconds step = std::chrono::milliseconds(100)) {
-        for (auto passed = std::chrono::milliseconds(0); passed < duration; passed += step) {
-            if (!clock.Advance(step)) Abandon("a plugin thread did not come back to sleep on the clock");
-            ForgetRecords(clock);
-        }
+        for (auto passed = std::chrono::milliseconds(0); passed < duration; passed += step) Step(clock, step);
+    }
+
+    // Moves the clock on in steps until `done` holds, however late a plugin thread comes to
+    // the sleep that ends it; false if it did not hold in time.
+    template <class Done>
+    static bool RunUntil(sim::VirtualClock& clock, Done done, std::chrono::milliseconds step = std::chrono::milliseconds(100)) {
+        return EventuallyMovingOn(done, [&] {
+            Step(clock, step);
+            return true;
+        });
     }
 
 private:
+    static void Step(sim::VirtualClock& clock, std::chrono::milliseconds step) {
+        if (!clock.Advance(step)) Abandon("a plugin thread did not come back to sleep on the clock");
+        ForgetRecords(clock);
+    }
+
     // What the clock and the simulated game record of each sleep and each actor-value
     // read, which would otherwise grow with the time played.
     static void ForgetRecords(sim::VirtualClock& clock) {
