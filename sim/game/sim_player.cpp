@@ -111,6 +111,12 @@ void SetSwimming(void* actor, bool swimming) { SetBit(actor, kStateFlagsAt, kSwi
 void SetSuppressesSteps(bool suppresses) { g_suppressesSteps.store(suppresses); }
 void SetActorCondition(bool holds) { g_actorCondition.store(holds); }
 
+void RemovePlayerTable(void* player) { PutAt<const void*>(player, kVirtualTableAt, nullptr); }
+
+void RemoveSuppressesStepsSlot(void* player) {
+    if (auto** vtable = GetAt<const void**>(player, kVirtualTableAt)) vtable[kSuppressesStepsSlot] = nullptr;
+}
+
 void SetLinkedNode(void* node, void* next) { PutAt(node, kLinkedNodeAt, next); }
 
 void SetJetpackMarker(void* form, std::uint32_t marker) { PutAt(form, kJetpackMarkerAt, marker); }

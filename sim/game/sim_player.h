@@ -37,6 +37,9 @@ void RemoveMagicTargetTable(void* actor);
 void SetRunning(void* actor, bool running);
 void SetSwimming(void* actor, bool swimming);
 void SetSuppressesSteps(bool suppresses);
+// The player holds no virtual table from now on, or a table without operation 255.
+void RemovePlayerTable(void* player);
+void RemoveSuppressesStepsSlot(void* player);
 // What the game's function at its image offset answers for the player.
 void SetActorCondition(bool holds);
 
