@@ -66,6 +66,11 @@ void InstallPlayerVirtuals(SimGame& game, void* player) {
     auto** targetTable = static_cast<const void**>(game.NewRecord(sizeof(void*) * (kActiveEffectsSlot + 1)));
     targetTable[kActiveEffectsSlot] = reinterpret_cast<const void*>(&ActiveEffectsStub);
     PutAt(MagicTargetOf(player), kVirtualTableAt, targetTable);
+    {
+        // The lists of an earlier game's actors go with it.
+        std::lock_guard lock(g_listsMutex);
+        g_lists.clear();
+    }
     SetActiveEffects(game, player, {});
 
     game.Image().PutFunction(kActorCondition, reinterpret_cast<const void*>(&ActorConditionStub));
