@@ -18,8 +18,8 @@
 #include "host/host_services.h"
 #include "sim/game/sim_actor_values.h"
 #include "sim/game/sim_actors.h"
-#include "sim/game/sim_image.h"
 #include "sim/game/sim_forms.h"
+#include "sim/game/sim_image.h"
 #include "sim/game/sim_item_events.h"
 #include "sim/game/sim_magic.h"
 #include "sim/game/sim_outdoors.h"
@@ -36,10 +36,10 @@ constexpr std::uint32_t kPlayerFormId = 0x14;
 // Ids the plugin looks for: actor values, survival effects, power-armour, weapon,
 // consumable and kickback keywords and linked forms. Any other id comes from the input.
 constexpr std::uint32_t kKnownIds[] = {
-    0x2D4,   0x36C,    0x36D,   0x36E,    0x36F,   0x370,    0x371,   0x372,    0x2E4,   0x2E5,    0x2E6,
-    0x2E7,   0x2E8,    0x2E9,   0x2EA,    0x2EB,   0x8A9,    0x86A,   0x8BF,    0x4D8A1, 0x15503F, 0x16968B,
-    0x226454, 0x92A84, 0x92A85, 0x171B2C, 0x212FE, 0x4A0A1,  0x4A0A0, 0x4A0A2,  0x4A0A4, 0x4A0A5,  0x2405E,
-    0x10C415, 0x226453, 0x10C416, 0xF4AEB, 0x55ECC, 0x226456, 0x13F45, 0x4334D,
+    0x2D4, 0x36C, 0x36D, 0x36E, 0x36F, 0x370, 0x371, 0x372, 0x2E4, 0x2E5, 0x2E6, 0x2E7, 0x2E8, 0x2E9,
+    0x2EA, 0x2EB, 0x8A9, 0x86A, 0x8BF, 0x4D8A1, 0x15503F, 0x16968B, 0x226454, 0x92A84, 0x92A85, 0x171B2C,
+    0x212FE, 0x4A0A1, 0x4A0A0, 0x4A0A2, 0x4A0A4, 0x4A0A5, 0x2405E, 0x10C415, 0x226453, 0x10C416, 0xF4AEB,
+    0x55ECC, 0x226456, 0x13F45, 0x4334D,
 };
 
 // The slots the plugin reads: the body, the older power-armour test's, the weapons'.
@@ -53,14 +53,17 @@ constexpr int kMostForwardings = kMaxStringForwardings + 2;
 
 enum class Kind : std::uint8_t {
     Weapon, Armor, Consumable, Race, Ammunition, MagicEffect, ActorValue, Spell, Enchantment, Keyword, Actor,
-    AnyType, kCount
+    AnyType, Count
 };
 
-// Threads the plugin starts are not run: their bodies wait on state, not on the game.
+// Threads started through the plugin's seam are not run: their bodies wait on the
+// plugin's own state, not on the game's.
 void DropThread(const char*, std::function<void()>) {}
 
-sim::VirtualClock& RecordingClock() {
-    static sim::VirtualClock& clock = [] () -> sim::VirtualClock& {
+// Set up once: the plugin's sleeps on a recording clock, its threads not started, and one
+// image region for every input's game.
+sim::VirtualClock& InstallSeams() {
+    static sim::VirtualClock& clock = []() -> sim::VirtualClock& {
         SetThreadStartHookForTesting(&DropThread);
         sim::ReuseReleasedRegions();
         return sim::VirtualClock::Install(sim::VirtualClock::Mode::Recording);
@@ -81,7 +84,7 @@ float AnyFloat(FuzzedDataProvider& input) {
 
 }  // namespace
 
-FuzzedGame::FuzzedGame(FuzzedDataProvider& input) : input_(input), clock_(RecordingClock()) {
+FuzzedGame::FuzzedGame(FuzzedDataProvider& input) : input_(input), clock_(InstallSeams()) {
     clock_.ClearSleeps();
     MakeStrings();
     MakePlayer();
@@ -204,7 +207,7 @@ void* FuzzedGame::MakeForm(std::uint8_t kind, std::uint32_t formId) {
             return actor;
         }
         case Kind::AnyType:
-        case Kind::kCount: break;
+        case Kind::Count: break;
     }
     // A form of any type, empty, that casts to any of the classes.
     std::set<std::uintptr_t> classes{sim::types::kForm};
@@ -217,7 +220,7 @@ void* FuzzedGame::MakeForm(std::uint8_t kind, std::uint32_t formId) {
 
 void FuzzedGame::MakeForms() {
     for (int count = input_.ConsumeIntegralInRange(0, kMostForms); count > 0; --count) {
-        const auto kind = input_.ConsumeIntegralInRange<std::uint8_t>(0, static_cast<std::uint8_t>(Kind::kCount) - 1);
+        const auto kind = input_.ConsumeIntegralInRange<std::uint8_t>(0, static_cast<std::uint8_t>(Kind::Count) - 1);
         std::uint32_t formId = FormId();
         // The player keeps its own id.
         if (formId == kPlayerFormId) ++formId;
