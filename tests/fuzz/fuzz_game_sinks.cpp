@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "game/container_sink.h"
 #include "game/equip_sink.h"
@@ -34,6 +35,22 @@ const Event* As(const void* record) {
 }
 
 }  // namespace
+
+// The reload sink hands each reload to a detached thread of its own, which frees what it
+// was given after the input has ended. libFuzzer would take that for a leak and scan the
+// whole heap after nearly every input, which cuts its speed by three or more; so its
+// check after each input is off by default here (a -detect_leaks given on the command
+// line still decides), and leaks are left to the sanitizer builds of the tests.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static char noLeakCheckPerInput[] = "-detect_leaks=0";
+    static std::vector<char*> arguments;
+    arguments.assign(*argv, *argv + *argc);
+    arguments.insert(arguments.begin() + 1, noLeakCheckPerInput);
+    arguments.push_back(nullptr);
+    *argc = static_cast<int>(arguments.size()) - 1;
+    *argv = arguments.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
