@@ -64,6 +64,7 @@ bool g_paRunLeftNext = false;
 bool g_paWalkLeftNext = false;
 
 bool PlayerSuppressesSteps(const host::Actor* player) {
+    if (!HasVirtualSlot(player, host::Actor::kSuppressesStepsSlot)) return true;
     return CallVirtual<bool>(player, host::Actor::kSuppressesStepsSlot);
 }
 

@@ -18,7 +18,8 @@ struct JetpackMonitorState {
     bool wasInPowerArmor = false;
 };
 
-// The player's virtual operation 255: true while the game wants no footsteps of it.
+// The player's virtual operation 255: true while the game wants no footsteps of it, and
+// for a player that lacks the operation, whose steps are then never played.
 bool PlayerSuppressesSteps(const host::Actor* player);
 
 // One pass, ending with its wait.

@@ -49,8 +49,8 @@ void StopRain() { g_rainActive.store(false); }
 
 // Player ready, outdoors, not in power armour, under a sky.
 bool CanSeeTheWeather() {
-    const host::Actor* player = GetPlayer();
-    if (!IsPlayerReady() || player == nullptr) return false;
+    const host::Actor* player = ReadyPlayer();
+    if (player == nullptr) return false;
     const host::TESObjectCELL* cell = player->parentCell;
     if (cell == nullptr || (cell->flags & host::TESObjectCELL::kInterior) != 0) return false;
     if (IsInPowerArmor()) return false;

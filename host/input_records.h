@@ -24,8 +24,10 @@ struct ButtonEvent {
 static_assert(offsetof(ButtonEvent, value) == 0x38);
 static_assert(offsetof(ButtonEvent, heldTime) == 0x3C);
 
-// The game's fixed string naming the event's control: slot 2 returns it by value.
+// The game's fixed string naming the event's control: slot 2 returns it by value. An
+// event without that slot names nothing.
 inline BSFixedString ControlName(const ButtonEvent* event) {
+    if (!HasVirtualSlot(event, ButtonEvent::kControlNameSlot)) return {};
     return CallVirtualReturningRecord<BSFixedString>(event, ButtonEvent::kControlNameSlot);
 }
 

@@ -37,6 +37,13 @@ TEST_F(InputHandler, SlotEightLogsTheControlAndWhetherItWasJustPressed) {
     EXPECT_THAT(Log(), testing::ElementsAre(cases[0].line, cases[1].line, cases[2].line, cases[3].line));
 }
 
+TEST_F(InputHandler, AnEventWithoutItsNameOperationLogsAnEmptyName) {
+    for (const sim::ButtonTable table : {sim::ButtonTable::None, sim::ButtonTable::WithoutNameSlot}) {
+        CallButtonSlot(g_inputHandler, sim::MakeButtonEvent(game, "Jump", 1.0f, 0.0f, table));
+    }
+    EXPECT_THAT(Log(), testing::ElementsAre("Button event:   -  is down", "Button event:   -  is down"));
+}
+
 TEST_F(InputHandler, TheOtherSlotsAnswerTheEnabledFlagOrDoNothing) {
     const auto isEnabled = reinterpret_cast<bool (*)(const void*)>(Slot(&g_inputHandler, 1));
     EXPECT_TRUE(isEnabled(&g_inputHandler));

@@ -124,6 +124,18 @@ TEST_F(JetpackPowerArmor, NoStepsWhileTheGameSuppressesThem) {
     EXPECT_THAT(Played(), ElementsAre("PowerArmorRightLegRunning"));
 }
 
+TEST_F(JetpackPowerArmor, APlayerWithoutTheSuppressionOperationTakesNoSteps) {
+    StorePowerArmorState(true);
+    for (void (*remove)(void*) : {&sim::RemovePlayerTable, &sim::RemoveSuppressesStepsSlot}) {
+        void* fresh = game.CreatePlayer(true);
+        testing_support::WearPowerArmor(game, fresh);
+        sim::SetRunning(fresh, true);
+        remove(fresh);
+        EXPECT_EQ(Run(2), (Sleeps{500, 500}));
+    }
+    EXPECT_TRUE(Played().empty());
+}
+
 TEST_F(JetpackPowerArmor, TheTogglesOutliveLeavingAndReenteringPowerArmour) {
     EnterPowerArmor();
     sim::SetRunning(player, true);

@@ -46,6 +46,13 @@ private:
     unsigned char* base_;
 };
 
+#ifndef _WIN32
+// From now on a released region stays mapped, emptied, for the next image to take, rather
+// than going back to the system. For a process that makes an image for each input, as the
+// fuzz targets do: mapping the region afresh and unmapping it costs far more than the input.
+void ReuseReleasedRegions();
+#endif
+
 // The image whose base the plugin sees as the game's module base on Linux (null: none,
 // base 0). On Windows the plugin takes the executable's own base, where the image lies.
 void InstallImage(const SimImage* image);

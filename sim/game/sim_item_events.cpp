@@ -46,6 +46,20 @@ const void* const kButtonEventVtable[] = {
     reinterpret_cast<const void*>(&UnusedSlot),
     reinterpret_cast<const void*>(&ControlNameSlot),
 };
+const void* const kButtonEventVtableWithoutName[] = {
+    reinterpret_cast<const void*>(&UnusedSlot),
+    reinterpret_cast<const void*>(&UnusedSlot),
+    nullptr,
+};
+
+const void* TableOf(ButtonTable table) {
+    switch (table) {
+        case ButtonTable::Whole: return kButtonEventVtable;
+        case ButtonTable::WithoutNameSlot: return kButtonEventVtableWithoutName;
+        case ButtonTable::None: break;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -80,10 +94,14 @@ const void* MakeContainerChangedEvent(SimGame& game, const ContainerEventFields&
     return event;
 }
 
-const void* MakeButtonEvent(SimGame& game, const std::string& control, float value, float heldTime) {
+const void* MakeButtonEvent(SimGame& game, const std::string& control, float value, float heldTime, ButtonTable table) {
+    return MakeButtonEventNaming(game, game.MakeString(control), value, heldTime, table);
+}
+
+const void* MakeButtonEventNaming(SimGame& game, const void* nameEntry, float value, float heldTime, ButtonTable table) {
     void* event = game.NewRecord(kButtonSize);
-    PutAt(event, 0, static_cast<const void*>(kButtonEventVtable));
-    PutAt(event, kButtonNameAt, game.MakeString(control));
+    PutAt(event, 0, TableOf(table));
+    PutAt(event, kButtonNameAt, nameEntry);
     PutAt(event, kButtonValueAt, value);
     PutAt(event, kButtonHeldTimeAt, heldTime);
     return event;

@@ -35,10 +35,18 @@ struct ContainerEventFields {
 };
 const void* MakeContainerChangedEvent(SimGame& game, const ContainerEventFields& fields);
 
+// What a button event's virtual table holds: all three slots, no table at all, or a
+// table whose slot 2 is empty.
+enum class ButtonTable { Whole, None, WithoutNameSlot };
+
 // A button event for the control named `control`, which its slot 2 returns as a game
 // string the way the game's compiler returns records: through a pointer passed after
 // the object.
-const void* MakeButtonEvent(SimGame& game, const std::string& control, float value, float heldTime);
+const void* MakeButtonEvent(SimGame& game, const std::string& control, float value, float heldTime,
+                            ButtonTable table = ButtonTable::Whole);
+// The same with the name's pool entry exactly as given (null: none).
+const void* MakeButtonEventNaming(SimGame& game, const void* nameEntry, float value, float heldTime,
+                                  ButtonTable table = ButtonTable::Whole);
 
 // Ammunition (form type 44).
 void* AddAmmunition(SimGame& game, std::uint32_t formId);

@@ -66,6 +66,11 @@ void InstallPlayerVirtuals(SimGame& game, void* player) {
     auto** targetTable = static_cast<const void**>(game.NewRecord(sizeof(void*) * (kActiveEffectsSlot + 1)));
     targetTable[kActiveEffectsSlot] = reinterpret_cast<const void*>(&ActiveEffectsStub);
     PutAt(MagicTargetOf(player), kVirtualTableAt, targetTable);
+    {
+        // The lists of an earlier game's actors go with it.
+        std::lock_guard lock(g_listsMutex);
+        g_lists.clear();
+    }
     SetActiveEffects(game, player, {});
 
     game.Image().PutFunction(kActorCondition, reinterpret_cast<const void*>(&ActorConditionStub));
@@ -110,6 +115,12 @@ void SetRunning(void* actor, bool running) { SetBit(actor, kMovementFlagsAt, kRu
 void SetSwimming(void* actor, bool swimming) { SetBit(actor, kStateFlagsAt, kSwimmingBit, swimming); }
 void SetSuppressesSteps(bool suppresses) { g_suppressesSteps.store(suppresses); }
 void SetActorCondition(bool holds) { g_actorCondition.store(holds); }
+
+void RemovePlayerTable(void* player) { PutAt<const void*>(player, kVirtualTableAt, nullptr); }
+
+void RemoveSuppressesStepsSlot(void* player) {
+    if (auto** vtable = GetAt<const void**>(player, kVirtualTableAt)) vtable[kSuppressesStepsSlot] = nullptr;
+}
 
 void SetLinkedNode(void* node, void* next) { PutAt(node, kLinkedNodeAt, next); }
 

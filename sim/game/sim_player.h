@@ -2,7 +2,8 @@
 // behind its magic target's virtual operation 7, its running and swimming bits, its
 // virtual operation 255, the game's actor test at its image offset, and the forms of the
 // data handler that mark jetpack effects. SimGame::CreatePlayer gives every player the
-// virtual tables, an empty list of active effects and both answers false.
+// virtual tables, an empty list of active effects and both answers false, and forgets
+// the lists of every player before it.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,9 @@ void RemoveMagicTargetTable(void* actor);
 void SetRunning(void* actor, bool running);
 void SetSwimming(void* actor, bool swimming);
 void SetSuppressesSteps(bool suppresses);
+// The player holds no virtual table from now on, or a table without operation 255.
+void RemovePlayerTable(void* player);
+void RemoveSuppressesStepsSlot(void* player);
 // What the game's function at its image offset answers for the player.
 void SetActorCondition(bool holds);
 
