@@ -31,8 +31,8 @@ constexpr std::size_t kMaxMessageBytes = 64u * 1024u * 1024u;
 // What the socket itself may hold of the requests. Left to itself the system grows the
 // send buffer to megabytes (4 MB on Linux) while a service does not read: tens of
 // thousands of plays, which would all reach the service at once when it reads again.
-// This much still takes a busy game's requests of many seconds at once, and the
-// descriptions of a large play in a few polls.
+// This much still takes many seconds of a busy game's requests in one go; a request
+// larger than it leaves over several polls.
 constexpr int kSocketSendBufferBytes = 64 * 1024;
 
 // Polls that a connection the library has failed waits for the service to end TCP.

@@ -19,14 +19,14 @@ inline constexpr std::size_t kUnlimitedRead = static_cast<std::size_t>(-1);
 
 // Requests not yet written that make a connection refuse new ones, until it has written
 // out half of them. A busy second of the game asks for a few dozen plays of about a
-// hundred bytes each and a few descriptions of kilobytes, so the messages' cap holds
-// twenty seconds and more of such a game, and the bytes' cap dozens of the largest
-// descriptions; only a service that has stopped reading, and whose socket buffers are
-// full, gets there. At the cap the queue holds well under the bytes' cap of memory, and
-// when the service reads again what it gets at once is that much stale play, not all
-// that the game asked for while it was away.
-inline constexpr std::size_t kMaxUnwrittenMessages = 1024;
-inline constexpr std::size_t kMaxUnwrittenBytes = 8u * 1024u * 1024u;
+// hundred bytes each and a few descriptions of a kilobyte or two: the messages' cap
+// holds a minute and more of that, so a service that keeps reading is not refused for a
+// burst, and the bytes' cap leaves room for thousands of descriptions. Only a service
+// that has stopped reading, its socket buffers full, gets there; the queue then holds
+// about half a megabyte of plays, and what reaches the service at once when it reads
+// again is that many stale plays, not all that the game asked for meanwhile.
+inline constexpr std::size_t kMaxUnwrittenMessages = 4096;
+inline constexpr std::size_t kMaxUnwrittenBytes = 16u * 1024u * 1024u;
 
 class WebSocketConnection {
 public:

@@ -156,4 +156,32 @@ TEST_F(StalledService, DropsRequestsOnceTheBacklogIsFullStaysFlatAndSendsWhatItH
                 sendsToFill, heapBefore, kStalledSends, heapAfter, inSockets, stale);
 }
 
+TEST_F(StalledService, LargeRequestsAreHeldBackByTheirBytes) {
+    sim::TestService& service = emulator.Service();
+    ConnectToService();
+    ASSERT_NE(g_ws, nullptr);
+    ASSERT_TRUE(service.WaitForClient());
+    service.StopReading();
+
+    constexpr std::size_t kRequestBytes = 1024 * 1024;
+    std::string request(kRequestBytes, 'A');
+    request.front() = '{';
+    // The bytes' cap, and one request more for what the sockets' buffers took.
+    constexpr long kMostToFill = kMaxUnwrittenBytes / kRequestBytes + 1;
+    long sends = 0;
+    while (!HeldBack() && sends <= kMostToFill) {
+        SendRequest(request);
+        ++sends;
+    }
+    EXPECT_TRUE(HeldBack()) << sends << " requests of a megabyte";
+    EXPECT_LE(sends, kMostToFill);
+    EXPECT_LT(static_cast<std::size_t>(sends), kMaxUnwrittenMessages);
+
+    const std::size_t heapBefore = testing_support::LiveHeapBytes();
+    for (int i = 0; i < 100; ++i) SendRequest(request);
+    EXPECT_LE(testing_support::LiveHeapBytes(), heapBefore + kAllowedGrowth);
+    EXPECT_EQ(LinesStartingWith(kHeldBackLine).size(), 1u);
+    EXPECT_EQ(LogCount("request"), sends);
+}
+
 }  // namespace
