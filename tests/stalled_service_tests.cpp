@@ -57,6 +57,10 @@ std::size_t BytesInSocketBuffers(std::uint16_t port) {
     return bytes;
 }
 
+// What both ends' kernels may hold of a stalled connection: the plugin's socket keeps
+// its send buffer small, which the system would otherwise let grow to megabytes.
+constexpr std::size_t kMostInSockets = 1024u * 1024u;
+
 // What the service's WebSocket stream may have read from its socket beyond the message
 // it stopped at: one fill of the library's read buffer.
 constexpr std::size_t kServiceReadAhead = 1536;
@@ -119,6 +123,7 @@ TEST_F(StalledService, DropsRequestsOnceTheBacklogIsFullStaysFlatAndSendsWhatItH
     EXPECT_EQ(LinesStartingWith(kReadingAgain).size(), 0u);
 
     const std::size_t inSockets = BytesInSocketBuffers(service.Port());
+    EXPECT_LT(inSockets, kMostInSockets);
     const std::size_t receivedWhileStopped = emulator.Requests().size();
     service.ResumeReading();
     int ticks = 31;
