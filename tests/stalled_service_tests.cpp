@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -125,12 +126,19 @@ TEST_F(StalledService, DropsRequestsOnceTheBacklogIsFullStaysFlatAndSendsWhatItH
     const std::size_t inSockets = BytesInSocketBuffers(service.Port());
     EXPECT_LT(inSockets, kMostInSockets);
     const std::size_t receivedWhileStopped = emulator.Requests().size();
+    // Counted as they come: the plays recorded by then are many to copy on every look.
+    std::atomic<int> newPlays = 0;
+    emulator.SetObserver([&](const sim::Request&, const sim::Play* play) {
+        if (play != nullptr && play->name == "Drinking") ++newPlays;
+    });
     service.ResumeReading();
     int ticks = 31;
     ASSERT_TRUE(TickUntil([&] { return !HeldBack(); }, ticks)) << "the receive loop's polls write the backlog out";
     constexpr int kNewPlays = 5;
     for (int i = 0; i < kNewPlays; ++i) PlayEffect("Drinking");
-    ASSERT_TRUE(TickUntil([&] { return PlaysOf("Drinking") == kNewPlays; }, ticks));
+    const bool newPlaysArrived = TickUntil([&] { return newPlays == kNewPlays; }, ticks);
+    emulator.SetObserver(nullptr);
+    ASSERT_TRUE(newPlaysArrived);
 
     const long delivered = PlaysOf("HeartBeat");
     const std::vector<std::string> readingAgain = LinesStartingWith(kReadingAgain);
