@@ -1,5 +1,6 @@
 #include "haptics/connection.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "host/debug_log.h"
@@ -30,6 +31,25 @@ private:
     bool owns_;
 };
 
+// Requests dropped because the connection held writes back, since it began to; touched
+// only under the connection lock. One line says that it began and one that it ended, so
+// that a service that stays away fills no log.
+std::uint64_t g_droppedWhileHeldBack = 0;
+
+// Whether the request may go to the connection.
+bool TakeOrDropForBacklog() {
+    if (g_ws->WritesHeldBack()) {
+        if (g_droppedWhileHeldBack++ == 0) debug_log::Message("the service is not reading: requests are dropped until it does");
+        return false;
+    }
+    if (g_droppedWhileHeldBack > 0) {
+        debug_log::Message("the service is reading again: %llu requests were dropped",
+                           static_cast<unsigned long long>(g_droppedWhileHeldBack));
+        g_droppedWhileHeldBack = 0;
+    }
+    return true;
+}
+
 }  // namespace
 
 void ConnectToService() {
@@ -39,12 +59,13 @@ void ConnectToService() {
         return;
     }
     g_ws = WebSocketConnection::Open(kServiceUrl, kServiceOrigin, kServiceOpenTimeout);
+    g_droppedWhileHeldBack = 0;
     if (g_ws) debug_log::Message("is connected");
 }
 
 void SendRequest(std::string request) {
     const ConnectionLockAttempt lock;
-    if (!lock.Held() || !g_ws) return;
+    if (!lock.Held() || !g_ws || !TakeOrDropForBacklog()) return;
     debug_log::Message("request");
     debug_log::Message("%s", request.c_str());
     g_ws->Send(std::move(request));

@@ -28,6 +28,13 @@ using Socket = asio::basic_stream_socket<tcp, asio::io_context::executor_type>;
 // reply of the service.
 constexpr std::size_t kMaxMessageBytes = 64u * 1024u * 1024u;
 
+// What the socket itself may hold of the requests. Left to itself the system grows the
+// send buffer to megabytes (4 MB on Linux) while a service does not read: tens of
+// thousands of plays, which would all reach the service at once when it reads again.
+// This much still takes many seconds of a busy game's requests in one go; a request
+// larger than it leaves over several polls.
+constexpr int kSocketSendBufferBytes = 64 * 1024;
+
 // Polls that a connection the library has failed waits for the service to end TCP.
 constexpr int kPollsToEndAFailedConnection = 3;
 
@@ -68,6 +75,8 @@ struct WebSocketConnection::Impl {
     std::deque<std::string> received;
     std::size_t receivedBytes = 0;
     std::deque<std::string> outgoing;  // the front one is on its way while `writing`
+    std::size_t outgoingBytes = 0;
+    bool holdingBack = false;
     std::size_t readBudget = 0;        // what this poll may still read
     bool reading = false;
     bool writing = false;
@@ -119,6 +128,16 @@ struct WebSocketConnection::Impl {
         return received.size() >= kMaxUndispatchedMessages || receivedBytes >= kMaxUndispatchedBytes;
     }
 
+    bool AtWriteCap() const {
+        return outgoing.size() >= kMaxUnwrittenMessages || outgoingBytes >= kMaxUnwrittenBytes;
+    }
+
+    // Down to half before new messages are taken again, so that a service that reads
+    // just slower than the game asks does not take and refuse them by turns.
+    bool WrittenDownToHalf() const {
+        return outgoing.size() <= kMaxUnwrittenMessages / 2 && outgoingBytes <= kMaxUnwrittenBytes / 2;
+    }
+
     // Reads a part of the current message, no more than this poll may still read. Held
     // at the cap, the socket's own flow control holds the service back.
     void StartRead() {
@@ -143,7 +162,9 @@ struct WebSocketConnection::Impl {
         stream.text(true);
         stream.async_write(asio::buffer(outgoing.front()), [this](beast::error_code error, std::size_t) {
             writing = false;
+            outgoingBytes -= outgoing.front().size();
             outgoing.pop_front();
+            if (holdingBack && WrittenDownToHalf()) holdingBack = false;
             if (error) return Lost(error);
             StartWrite();
         });
@@ -193,6 +214,7 @@ std::unique_ptr<WebSocketConnection> WebSocketConnection::Open(const std::string
         if (connectError) return;
         beast::error_code ignored;
         self.stream.next_layer().set_option(tcp::no_delay(true), ignored);
+        self.stream.next_layer().set_option(asio::socket_base::send_buffer_size(kSocketSendBufferBytes), ignored);
         self.stream.async_handshake(self.endpoint.host, self.endpoint.path,
                                     [&self](beast::error_code handshakeError) { self.opened = !handshakeError; });
     });
@@ -202,9 +224,14 @@ std::unique_ptr<WebSocketConnection> WebSocketConnection::Open(const std::string
 }
 
 void WebSocketConnection::Send(std::string text) {
-    if (GetReadyState() != ReadyState::Open) return;
-    impl_->outgoing.push_back(std::move(text));
+    Impl& self = *impl_;
+    if (GetReadyState() != ReadyState::Open || self.holdingBack) return;
+    self.outgoingBytes += text.size();
+    self.outgoing.push_back(std::move(text));
+    if (self.AtWriteCap()) self.holdingBack = true;
 }
+
+bool WebSocketConnection::WritesHeldBack() const { return impl_->holdingBack; }
 
 void WebSocketConnection::Poll(int timeoutMs, std::size_t readLimit) {
     Impl& self = *impl_;

@@ -17,6 +17,17 @@ inline constexpr std::size_t kMaxUndispatchedMessages = 4096;
 inline constexpr std::size_t kMaxUndispatchedBytes = 64u * 1024u * 1024u;
 inline constexpr std::size_t kUnlimitedRead = static_cast<std::size_t>(-1);
 
+// Requests not yet written that make a connection refuse new ones, until it has written
+// out half of them. A busy second of the game asks for a few dozen plays of about a
+// hundred bytes each and a few descriptions of a kilobyte or two: the messages' cap
+// holds a minute and more of that, so a service that keeps reading is not refused for a
+// burst, and the bytes' cap leaves room for thousands of descriptions. Only a service
+// that has stopped reading, its socket buffers full, gets there; the queue then holds
+// about half a megabyte of plays, and what reaches the service at once when it reads
+// again is that many stale plays, not all that the game asked for meanwhile.
+inline constexpr std::size_t kMaxUnwrittenMessages = 4096;
+inline constexpr std::size_t kMaxUnwrittenBytes = 16u * 1024u * 1024u;
+
 class WebSocketConnection {
 public:
     enum class ReadyState { Closing, Closed, Connecting, Open };
@@ -33,8 +44,13 @@ public:
     WebSocketConnection(const WebSocketConnection&) = delete;
     WebSocketConnection& operator=(const WebSocketConnection&) = delete;
 
-    // Queues one text message; it leaves at the next poll. Ignored unless open.
+    // Queues one text message; it leaves at the next poll. Ignored unless open, and
+    // while WritesHeldBack().
     void Send(std::string text);
+
+    // True from the moment kMaxUnwrittenMessages or kMaxUnwrittenBytes wait to be
+    // written until a poll has written them down to half of each.
+    bool WritesHeldBack() const;
 
     // Reads what has arrived and writes what the socket takes, within `timeoutMs` (0:
     // without waiting). Hands no message out. Once kMaxUndispatchedMessages or

@@ -72,6 +72,7 @@ struct TestService::Impl {
     int openConnections = 0;
     bool closeFrameReceived = false;
     std::size_t pendingSends = 0;  // asked for, neither written nor dropped yet
+    bool readingStopped = false;
     bool ioFinished = false;
     Responder responder;
 
@@ -114,6 +115,13 @@ public:
     }
 
     bool Open() const { return open_ && !ended_ && !closing_; }
+
+    // After StopReading, where the connection stopped.
+    void ReadOnIfStopped() {
+        if (!stopped_ || ended_) return;
+        stopped_ = false;
+        Read();
+    }
 
     void Enqueue(Outgoing item) {
         if (ended_ || closing_) return service_.SendsDone(1);
@@ -191,6 +199,11 @@ private:
     }
 
     void Read() {
+        {
+            std::lock_guard lock(service_.mutex);
+            stopped_ = service_.readingStopped;
+        }
+        if (stopped_) return;
         auto self = shared_from_this();
         ws_.async_read(incoming_, [self](beast::error_code error, std::size_t) {
             if (error) {
@@ -330,6 +343,7 @@ private:
     bool open_ = false;
     bool ended_ = false;
     bool closing_ = false;
+    bool stopped_ = false;  // no read under way, for StopReading
 };
 
 void TestService::Impl::Listen() {
@@ -493,6 +507,22 @@ void TestService::DropTcp() {
 void TestService::SetResponder(Responder responder) {
     std::lock_guard lock(impl_->mutex);
     impl_->responder = std::move(responder);
+}
+
+void TestService::StopReading() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->readingStopped = true;
+}
+
+void TestService::ResumeReading() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->readingStopped = false;
+    }
+    asio::post(impl_->io, [this] {
+        const auto open = impl_->sessions;  // a read that fails ends its session
+        for (const auto& session : open) session->ReadOnIfStopped();
+    });
 }
 
 bool TestService::Flush(std::chrono::milliseconds limit) const {

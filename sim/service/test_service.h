@@ -70,6 +70,12 @@ public:
 
     void SetResponder(Responder responder);
 
+    // Stops reading what clients send, once the message being read is in; connections
+    // stay open, so a client that goes on sending fills the sockets' buffers and then its
+    // own. ResumeReading reads on where each connection stopped.
+    void StopReading();
+    void ResumeReading();
+
     // Every send asked for before the call has been written to its socket (or its
     // client went away).
     bool Flush(std::chrono::milliseconds limit = std::chrono::seconds(5)) const;

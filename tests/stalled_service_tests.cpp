@@ -1,0 +1,200 @@
+// A service that stops reading while it keeps the connection open: the sockets' buffers
+// fill, then what the plugin waits to write reaches its cap, and from then on requests
+// are dropped as they are when the connection lock is held, with one line when it begins
+// and one when the service reads again. The plugin's memory stays flat however long it
+// lasts, and what reaches the service afterwards is bounded.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "haptics/connection.h"
+#include "haptics/haptics_client.h"
+#include "haptics/websocket_client.h"
+#include "sim/service/haptics_emulator.h"
+#include "support/connected_client.h"
+#include "support/live_heap.h"
+
+namespace {
+
+using namespace F4VR_Quiverna;
+using sim::HapticsEmulator;
+
+const std::string kHeldBackLine = "the service is not reading: requests are dropped until it does";
+const std::string kReadingAgain = "the service is reading again: ";
+
+// Sends while the service does not read; fewer under a sanitizer.
+constexpr long kStalledSends = 200'000 / testing_support::kSanitizerSlowdown;
+// What the live heap may differ by over them: a few allocator chunks; a queue that kept
+// every play would grow by about a hundred bytes each.
+constexpr std::size_t kAllowedGrowth = 64u * 1024u;
+
+// What the kernel holds of the connection at both ends: bytes the plugin's socket has
+// not had taken, and bytes the service's socket has not handed to the service.
+std::size_t BytesInSocketBuffers(std::uint16_t port) {
+    std::size_t bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::stoi(entry.path().filename().string());
+        sockaddr_in local{};
+        sockaddr_in peer{};
+        socklen_t localSize = sizeof local;
+        socklen_t peerSize = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 || local.sin_family != AF_INET) continue;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) continue;
+        int queued = 0;
+        if (ntohs(peer.sin_port) == port && ioctl(fd, SIOCOUTQ, &queued) == 0) bytes += static_cast<std::size_t>(queued);
+        if (ntohs(local.sin_port) == port && ioctl(fd, FIONREAD, &queued) == 0) bytes += static_cast<std::size_t>(queued);
+    }
+    return bytes;
+}
+
+// What both ends' kernels may hold of a stalled connection: the plugin's socket keeps
+// its send buffer small, which the system would otherwise let grow to megabytes.
+constexpr std::size_t kMostInSockets = 1024u * 1024u;
+
+// What the service's WebSocket stream may have read from its socket beyond the message
+// it stopped at: one fill of the library's read buffer.
+constexpr std::size_t kServiceReadAhead = 1536;
+// A client's frame of a small text message: two bytes of header and four of mask.
+constexpr std::size_t kSmallFrameOverhead = 6;
+
+class StalledService : public testing_support::ClientTest {
+protected:
+    // Connected and registered, with the directional effects looked up and cached.
+    void Start() {
+        InitHapticsClient();
+        ASSERT_NE(g_ws, nullptr);
+        int ticks = 31;
+        ASSERT_TRUE(TickUntil([&] { return emulator.Lookups().size() == 3; }, ticks));
+        ASSERT_TRUE(emulator.Service().Flush());
+        PollAndDispatch();
+    }
+
+    bool HeldBack() {
+        std::lock_guard lock(g_wsMutex);
+        return g_ws && g_ws->WritesHeldBack();
+    }
+
+    std::vector<std::string> LinesStartingWith(const std::string& prefix) const {
+        std::vector<std::string> lines;
+        for (std::string& line : Log()) {
+            if (line.rfind(prefix, 0) == 0) lines.push_back(std::move(line));
+        }
+        return lines;
+    }
+
+    long PlaysOf(const std::string& name) const {
+        const auto plays = emulator.Plays();
+        return std::count_if(plays.begin(), plays.end(), [&](const sim::Play& play) { return play.name == name; });
+    }
+
+    HapticsEmulator emulator;
+};
+
+TEST_F(StalledService, DropsRequestsOnceTheBacklogIsFullStaysFlatAndSendsWhatItHeldWhenReadAgain) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    sim::TestService& service = emulator.Service();
+    service.StopReading();
+
+    // Far more than the cap and the sockets' buffers can hold.
+    long sends = 0;
+    while (!HeldBack() && sends < 1'000'000) {
+        PlayEffect("HeartBeat");
+        ++sends;
+    }
+    ASSERT_TRUE(HeldBack()) << "the cap was never reached";
+    const long sendsToFill = sends;
+    EXPECT_EQ(LinesStartingWith(kHeldBackLine).size(), 0u) << "nothing is said before a request is dropped";
+
+    const std::size_t heapBefore = testing_support::LiveHeapBytes();
+    for (long i = 0; i < kStalledSends; ++i, ++sends) PlayEffect("HeartBeat");
+    const std::size_t heapAfter = testing_support::LiveHeapBytes();
+    EXPECT_LE(heapAfter, heapBefore + kAllowedGrowth) << "the live heap grew by " << (heapAfter - heapBefore) << " bytes";
+    EXPECT_EQ(LinesStartingWith(kHeldBackLine).size(), 1u);
+    EXPECT_EQ(LinesStartingWith(kReadingAgain).size(), 0u);
+
+    const std::size_t inSockets = BytesInSocketBuffers(service.Port());
+    EXPECT_LT(inSockets, kMostInSockets);
+    const std::size_t receivedWhileStopped = emulator.Requests().size();
+    // Counted as they come: the plays recorded by then are many to copy on every look.
+    std::atomic<int> newPlays = 0;
+    emulator.SetObserver([&](const sim::Request&, const sim::Play* play) {
+        if (play != nullptr && play->name == "Drinking") ++newPlays;
+    });
+    service.ResumeReading();
+    int ticks = 31;
+    ASSERT_TRUE(TickUntil([&] { return !HeldBack(); }, ticks)) << "the receive loop's polls write the backlog out";
+    constexpr int kNewPlays = 5;
+    for (int i = 0; i < kNewPlays; ++i) PlayEffect("Drinking");
+    const bool newPlaysArrived = TickUntil([&] { return newPlays == kNewPlays; }, ticks);
+    emulator.SetObserver(nullptr);
+    ASSERT_TRUE(newPlaysArrived);
+
+    const long delivered = PlaysOf("HeartBeat");
+    const std::vector<std::string> readingAgain = LinesStartingWith(kReadingAgain);
+    ASSERT_EQ(readingAgain.size(), 1u);
+    EXPECT_EQ(readingAgain.front(), kReadingAgain + std::to_string(sends - delivered) + " requests were dropped")
+        << "every play was either delivered or counted as dropped";
+    EXPECT_EQ(LinesStartingWith(kHeldBackLine).size(), 1u);
+
+    // What reached the service after it read again: what the cap held, and what the
+    // sockets held, at most one play per smallest frame.
+    const auto requests = emulator.Requests();
+    const auto received = service.Received();
+    std::size_t smallestFrame = received.back().size();
+    for (const std::string& text : received) smallestFrame = std::min(smallestFrame, text.size());
+    smallestFrame += kSmallFrameOverhead;
+    const long stale = std::count_if(requests.begin() + static_cast<long>(receivedWhileStopped), requests.end(),
+                                     [](const sim::Request& request) { return request.body == "611660;HeartBeat"; });
+    EXPECT_LE(static_cast<std::size_t>(stale), kMaxUnwrittenMessages + (inSockets + kServiceReadAhead) / smallestFrame);
+    EXPECT_GE(static_cast<std::size_t>(stale), kMaxUnwrittenMessages) << "what waited when the cap was reached was all sent";
+
+    // Nothing was reordered, and nothing dropped left a trace of its own.
+    for (std::size_t i = 1; i < requests.size(); ++i) ASSERT_LT(std::stol(requests[i - 1].reqId), std::stol(requests[i].reqId));
+    EXPECT_EQ(LogCount("request"), static_cast<long>(requests.size()));
+    EXPECT_TRUE(emulator.Faults().empty());
+
+    std::printf("stall: %ld plays filled the cap and the sockets' buffers; live heap %zu bytes before %ld more plays, "
+                "%zu after; %zu bytes in the sockets' buffers; %ld plays reached the service after it read again\n",
+                sendsToFill, heapBefore, kStalledSends, heapAfter, inSockets, stale);
+}
+
+TEST_F(StalledService, LargeRequestsAreHeldBackByTheirBytes) {
+    sim::TestService& service = emulator.Service();
+    ConnectToService();
+    ASSERT_NE(g_ws, nullptr);
+    ASSERT_TRUE(service.WaitForClient());
+    service.StopReading();
+
+    constexpr std::size_t kRequestBytes = 1024 * 1024;
+    std::string request(kRequestBytes, 'A');
+    request.front() = '{';
+    // The bytes' cap, and one request more for what the sockets' buffers took.
+    constexpr long kMostToFill = kMaxUnwrittenBytes / kRequestBytes + 1;
+    long sends = 0;
+    while (!HeldBack() && sends <= kMostToFill) {
+        SendRequest(request);
+        ++sends;
+    }
+    EXPECT_TRUE(HeldBack()) << sends << " requests of a megabyte";
+    EXPECT_LE(sends, kMostToFill);
+    EXPECT_LT(static_cast<std::size_t>(sends), kMaxUnwrittenMessages);
+
+    const std::size_t heapBefore = testing_support::LiveHeapBytes();
+    for (int i = 0; i < 100; ++i) SendRequest(request);
+    EXPECT_LE(testing_support::LiveHeapBytes(), heapBefore + kAllowedGrowth);
+    EXPECT_EQ(LinesStartingWith(kHeldBackLine).size(), 1u);
+    EXPECT_EQ(LogCount("request"), sends);
+}
+
+}  // namespace
