@@ -1,5 +1,6 @@
 set(QUIVERNA_HOST_SOURCES
   host/debug_log.cpp
+  host/log_format.cpp
   host/sleep.cpp
   host/detached_thread.cpp
   host/guarded_call.cpp

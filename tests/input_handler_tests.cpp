@@ -37,6 +37,11 @@ TEST_F(InputHandler, SlotEightLogsTheControlAndWhetherItWasJustPressed) {
     EXPECT_THAT(Log(), testing::ElementsAre(cases[0].line, cases[1].line, cases[2].line, cases[3].line));
 }
 
+TEST_F(InputHandler, AControlNameWithALineBreakStaysOnItsLine) {
+    CallButtonSlot(g_inputHandler, sim::MakeButtonEvent(game, "Jump\nButton event: Fake\r", 1.0f, 0.0f));
+    EXPECT_THAT(Log(), testing::ElementsAre("Button event: Jump\\x0AButton event: Fake\\x0D  -  is down"));
+}
+
 TEST_F(InputHandler, TheOtherSlotsAnswerTheEnabledFlagOrDoNothing) {
     const auto isEnabled = reinterpret_cast<bool (*)(const void*)>(Slot(&g_inputHandler, 1));
     EXPECT_TRUE(isEnabled(&g_inputHandler));
