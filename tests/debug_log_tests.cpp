@@ -125,8 +125,8 @@ QUIVERNA_PRINTF(1, 2) void ExpectLikePrintf(const char* format, ...) {
 TEST(DebugLog, EveryOtherConversionComesOutAsPrintfWritesIt) {
     int marker = 0;
     ExpectLikePrintf("%d|%i|%u|%x|%X|%08X|%03lld|%o", -12, 34, 4000000000u, 0xbeefu, 0xbeefu, 0x1Fu, 7LL, 8u);
-    ExpectLikePrintf("%ld|%lu|%zu|%hhd|%hu|%jd|%td|%+d|% d|%#x", -5L, 6UL, std::size_t{7}, 300, 70000, std::intmax_t{-9},
-                     std::ptrdiff_t{-3}, 4, 5, 255u);
+    ExpectLikePrintf("%ld|%lu|%zu|%hhd|%hu|%jd|%td|%+d|% d|%#x", -5L, 6UL, std::size_t{7}, static_cast<signed char>(-3),
+                     static_cast<unsigned short>(65000), std::intmax_t{-9}, std::ptrdiff_t{-3}, 4, 5, 255u);
     ExpectLikePrintf("%f|%g|%.3f|%e|%10.2f|%-10.1f|%G|%a|%Lf", 1.5, 0.0001, 3.14159, 12345.678, -2.5, 9.75, 1e20, 1.0,
                      2.5L);
     ExpectLikePrintf("%*d|%-*d|%.*f|%*.*s|", 6, 42, 6, 42, 2, 2.71828, 8, 3, "abcdef");
