@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/equip_sink.h"
 #include "game/hit_sink.h"
 #include "game/reload_sink.h"
 #include "game/weapon_fired_sink.h"
@@ -19,6 +20,7 @@
 #include "host/hit_records.h"
 #include "host/item_event_records.h"
 #include "plugin/entry_points.h"
+#include "sim/game/sim_forms.h"
 #include "sim/game/sim_hit_scene.h"
 #include "sim/game/sim_hits.h"
 #include "sim/game/sim_item_events.h"
@@ -135,6 +137,15 @@ TEST_F(ExceptionGuard, AReloadSinkShortOfMemoryStartsNoThreadAndAnswersContinue)
     EXPECT_EQ(result, host::EventResult::kContinue);
     EXPECT_EQ(LogCount("sink PlayerWeaponReloadEvent ended by an exception: std::bad_alloc"), 1);
     EXPECT_TRUE(threads.Names().empty());
+}
+
+TEST_F(ExceptionGuard, AnEquipSinkShortOfMemoryAnswersContinue) {
+    void* player = game.CreatePlayer(true);
+    sim::AddConsumable(game, 0x0004D6A0, {testing_support::keyword::kDrink});
+    const auto* event = static_cast<const host::TESEquipEvent*>(testing_support::EquipEvent(game, player, 0x0004D6A0));
+    const host::EventResult result = WithoutMemory([&] { return g_equipEventHandler.HandleEvent(event, nullptr); });
+    EXPECT_EQ(result, host::EventResult::kContinue);
+    EXPECT_EQ(LogCount("sink TESEquipEvent ended by an exception: std::bad_alloc"), 1);
 }
 
 TEST_F(ExceptionGuard, TheStartMessageShortOfMemoryReturnsToTheExtender) {
