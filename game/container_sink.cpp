@@ -3,6 +3,7 @@
 #include "game/player_weapon.h"
 #include "game/weapon_classification.h"
 #include "host/debug_log.h"
+#include "host/guarded_call.h"
 #include "host/host_services.h"
 
 namespace F4VR_Quiverna {
@@ -20,28 +21,32 @@ bool IsSpentFromPlayer(const host::TESContainerChangedEvent& event) {
            event.referenceFormId == 0 && event.uniqueId == 0 && event.count <= kMostRoundsPerShot;
 }
 
+void OnContainerChanged(const host::TESContainerChangedEvent* event) {
+    if (event == nullptr || !IsPlayerReady() || !IsSpentFromPlayer(*event)) return;
+    debug_log::Message("Source:%x Target:%x FormId:%x RefId:%x UniqueId:%x Count:%d", event->sourceContainerFormId,
+                       event->targetContainerFormId, event->itemFormId, event->referenceFormId,
+                       static_cast<unsigned>(event->uniqueId), static_cast<int>(event->count));
+
+    const host::TESForm* form = LookupFormByID(event->itemFormId);
+    if (form == nullptr || FormType(form) != kAmmunitionFormType) return;
+    const void* ammunition = DynamicCast(form, TypeDescriptor::Form, TypeDescriptor::Ammunition);
+    if (ammunition == nullptr) return;
+
+    const auto held = GetPlayerWeapon();
+    if (!held || held->instance->ammunition != ammunition) return;
+    const std::string weaponType = ClassifyWeapon(held->instance, held->weapon);
+    if (weaponType == kNoWeapon) return;
+    debug_log::Message("Player fired weapon. Ammo type: %x. Weapon Fire Effect %s", FormId(form), weaponType.c_str());
+    PlayEffectNamed(FireEffectName(weaponType));
+}
+
 }  // namespace
 
 ContainerChangedEventHandler g_containerChangedEventHandler;
 
 host::EventResult ContainerChangedEventHandler::HandleEvent(const host::TESContainerChangedEvent* event,
                                                             host::BSTEventSource<host::TESContainerChangedEvent>*) {
-    if (event == nullptr || !IsPlayerReady() || !IsSpentFromPlayer(*event)) return host::EventResult::kContinue;
-    debug_log::Message("Source:%x Target:%x FormId:%x RefId:%x UniqueId:%x Count:%d", event->sourceContainerFormId,
-                       event->targetContainerFormId, event->itemFormId, event->referenceFormId,
-                       static_cast<unsigned>(event->uniqueId), static_cast<int>(event->count));
-
-    const host::TESForm* form = LookupFormByID(event->itemFormId);
-    if (form == nullptr || FormType(form) != kAmmunitionFormType) return host::EventResult::kContinue;
-    const void* ammunition = DynamicCast(form, TypeDescriptor::Form, TypeDescriptor::Ammunition);
-    if (ammunition == nullptr) return host::EventResult::kContinue;
-
-    const auto held = GetPlayerWeapon();
-    if (!held || held->instance->ammunition != ammunition) return host::EventResult::kContinue;
-    const std::string weaponType = ClassifyWeapon(held->instance, held->weapon);
-    if (weaponType == kNoWeapon) return host::EventResult::kContinue;
-    debug_log::Message("Player fired weapon. Ammo type: %x. Weapon Fire Effect %s", FormId(form), weaponType.c_str());
-    PlayEffectNamed(FireEffectName(weaponType));
+    CallGuarded("sink", "TESContainerChangedEvent", [event] { OnContainerChanged(event); });
     return host::EventResult::kContinue;
 }
 

@@ -9,6 +9,7 @@
 #include "haptics/haptics_client.h"
 #include "host/debug_log.h"
 #include "host/form_records.h"
+#include "host/guarded_call.h"
 #include "host/host_services.h"
 
 namespace F4VR_Quiverna {
@@ -40,25 +41,29 @@ void OnConsumableEquipped(const host::TESForm* form) {
     PlayEffectNamed(ConsumableEffectName(consumable));
 }
 
-}  // namespace
-
-TESEquipEventHandler g_equipEventHandler;
-
-host::EventResult TESEquipEventHandler::HandleEvent(const host::TESEquipEvent* event, host::BSTEventSource<host::TESEquipEvent>*) {
-    if (event == nullptr || !IsPlayerReady() || event->equipped == 0) return host::EventResult::kContinue;
+void OnEquip(const host::TESEquipEvent* event) {
+    if (event == nullptr || !IsPlayerReady() || event->equipped == 0) return;
     const void* player = DynamicCast(GetPlayer(), TypeDescriptor::Actor, TypeDescriptor::Reference);
-    if (player == nullptr || event->actor == nullptr || event->actor != player) return host::EventResult::kContinue;
+    if (player == nullptr || event->actor == nullptr || event->actor != player) return;
 
     debug_log::Message("TESEquipEvent FormId:%x equip:%s unk0C:%x pad10:%s", event->itemFormId,
                        event->equipped != 0 ? "true" : "false", event->unk0C, PadText(*event).text);
 
     const host::TESForm* form = LookupFormByID(event->itemFormId);
-    if (form == nullptr) return host::EventResult::kContinue;
+    if (form == nullptr) return;
     switch (FormType(form)) {
         case kArmorFormType: OnArmorEquipped(form); break;
         case kConsumableFormType: OnConsumableEquipped(form); break;
         default: break;
     }
+}
+
+}  // namespace
+
+TESEquipEventHandler g_equipEventHandler;
+
+host::EventResult TESEquipEventHandler::HandleEvent(const host::TESEquipEvent* event, host::BSTEventSource<host::TESEquipEvent>*) {
+    CallGuarded("sink", "TESEquipEvent", [event] { OnEquip(event); });
     return host::EventResult::kContinue;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <exception>
 #include <optional>
 #include <string_view>
 
@@ -16,6 +15,7 @@
 #include "haptics/directional_play.h"
 #include "haptics/haptics_client.h"
 #include "host/debug_log.h"
+#include "host/guarded_call.h"
 #include "host/hit_event.h"
 #include "host/host_services.h"
 #include "host/magic_records.h"
@@ -415,7 +415,8 @@ bool IsPlayer(const host::TESObjectREFR* reference) {
 
 host::EventResult HitEventHandler::HandleEvent(const host::TESHitEvent* event, host::BSTEventSource<host::TESHitEvent>*) {
     if (event == nullptr) return host::EventResult::kContinue;
-    try {
+    // Running short of memory on the game's thread: this hit plays nothing.
+    CallGuarded("sink", "TESHitEvent", [event] {
         host::TESObjectREFR* attacker = HitAttacker(*event);
         host::TESObjectREFR* target = HitTarget(*event);
         if (IsPlayer(target)) {
@@ -423,10 +424,7 @@ host::EventResult HitEventHandler::HandleEvent(const host::TESHitEvent* event, h
         } else if (IsPlayer(attacker)) {
             HandlePlayerHits(*event, attacker, target);
         }
-    } catch (const std::exception&) {
-        // Running short of memory on the game's thread: this hit plays nothing, and no
-        // exception may unwind into the game's code.
-    }
+    });
     return host::EventResult::kContinue;
 }
 

@@ -1,6 +1,7 @@
 #include "game/menu_sink.h"
 
 #include "game/menu_state.h"
+#include "host/guarded_call.h"
 #include "host/host_services.h"
 
 namespace F4VR_Quiverna {
@@ -8,7 +9,9 @@ namespace F4VR_Quiverna {
 host::EventResult MenuOpenCloseHandler::HandleEvent(const host::MenuOpenCloseEvent* event,
                                                     host::BSTEventSource<host::MenuOpenCloseEvent>*) {
     if (event == nullptr) return host::EventResult::kContinue;
-    if (const char* name = GameStringText(event->menuName)) SetMenuOpen(name, event->opening != 0);
+    CallGuarded("sink", "MenuOpenCloseEvent", [event] {
+        if (const char* name = GameStringText(event->menuName)) SetMenuOpen(name, event->opening != 0);
+    });
     return host::EventResult::kContinue;
 }
 

@@ -3,24 +3,31 @@
 #include "game/player_weapon.h"
 #include "game/weapon_classification.h"
 #include "host/debug_log.h"
+#include "host/guarded_call.h"
 #include "host/host_services.h"
 
 namespace F4VR_Quiverna {
+
+namespace {
+
+void OnWeaponFired(const host::WeaponFiredEvent* event) {
+    if (event == nullptr || event->shooter == nullptr || FormId(event->shooter) != kPlayerFormId) return;
+    if (event->unk28 == nullptr || event->unk00 == nullptr) return;
+    const auto held = GetPlayerWeapon();
+    if (!held) return;
+    const std::string weaponType = ClassifyWeapon(held->instance, held->weapon);
+    if (weaponType == kNoWeapon) return;
+    debug_log::Message("Player fired weapon. Weapon Fire Effect %s", weaponType.c_str());
+    PlayEffectNamed(FireEffectName(weaponType));
+}
+
+}  // namespace
 
 WeaponFiredEventHandler g_weaponFiredEventHandler;
 
 host::EventResult WeaponFiredEventHandler::HandleEvent(const host::WeaponFiredEvent* event,
                                                        host::BSTEventSource<host::WeaponFiredEvent>*) {
-    if (event == nullptr || event->shooter == nullptr || FormId(event->shooter) != kPlayerFormId) {
-        return host::EventResult::kContinue;
-    }
-    if (event->unk28 == nullptr || event->unk00 == nullptr) return host::EventResult::kContinue;
-    const auto held = GetPlayerWeapon();
-    if (!held) return host::EventResult::kContinue;
-    const std::string weaponType = ClassifyWeapon(held->instance, held->weapon);
-    if (weaponType == kNoWeapon) return host::EventResult::kContinue;
-    debug_log::Message("Player fired weapon. Weapon Fire Effect %s", weaponType.c_str());
-    PlayEffectNamed(FireEffectName(weaponType));
+    CallGuarded("sink", "WeaponFiredEvent", [event] { OnWeaponFired(event); });
     return host::EventResult::kContinue;
 }
 

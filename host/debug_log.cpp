@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "host/log_format.h"
 #include "host/platform.h"
 
 namespace F4VR_Quiverna::debug_log {
@@ -59,10 +60,10 @@ QUIVERNA_PRINTF(2, 0) void WriteLine(int level, const char* format, std::va_list
     if (!toFile && !toConsole) return;
 
     // One fixed buffer: a message of any length costs the same and is cut at the end.
-    std::array<char, kMaxLineLength + 2> line;
-    const int written = std::vsnprintf(line.data(), kMaxLineLength + 1, format, args);
-    if (written < 0) return;
-    std::size_t length = static_cast<std::size_t>(written) < kMaxLineLength ? static_cast<std::size_t>(written) : kMaxLineLength;
+    std::array<char, kMaxLineLength + 1> line;
+    const std::optional<std::size_t> written = FormatLine(line.data(), kMaxLineLength, format, args);
+    if (!written) return;
+    std::size_t length = *written;
     line[length++] = '\n';
 
     LogState& state = State();

@@ -29,7 +29,8 @@ void OpenRelativeToDocuments(const char* relativePath);
 void SetConsoleThreshold(int level);
 void SetFileThreshold(int level);
 
-// printf-style. Outside text must only ever be an argument, never the format.
+// printf-style. Outside text must only ever be an argument, never the format. Each
+// control byte of a %s argument is written as \xHH, so a message stays one line.
 void Write(int level, const char* format, ...) QUIVERNA_PRINTF(2, 3);
 void Message(const char* format, ...) QUIVERNA_PRINTF(1, 2);
 

@@ -40,15 +40,40 @@ public:
     void* DeletingDestructor(std::uint32_t flags) final { return DestroyForGame(static_cast<Derived*>(this), flags); }
 };
 
+// The events the plugin listens to, by the names its log lines give them.
+struct MenuOpenCloseEvent;
+struct TESHitEvent;
+struct TESEquipEvent;
+struct WeaponFiredEvent;
+struct PlayerWeaponReloadEvent;
+struct TESContainerChangedEvent;
+template <class Event>
+inline constexpr const char* kEventName = "event";
+template <>
+inline constexpr const char* kEventName<MenuOpenCloseEvent> = "MenuOpenCloseEvent";
+template <>
+inline constexpr const char* kEventName<TESHitEvent> = "TESHitEvent";
+template <>
+inline constexpr const char* kEventName<TESEquipEvent> = "TESEquipEvent";
+template <>
+inline constexpr const char* kEventName<WeaponFiredEvent> = "WeaponFiredEvent";
+template <>
+inline constexpr const char* kEventName<PlayerWeaponReloadEvent> = "PlayerWeaponReloadEvent";
+template <>
+inline constexpr const char* kEventName<TESContainerChangedEvent> = "TESContainerChangedEvent";
+
 // Adds `sink` to `source`'s list under the source's lock. False when the source already
 // holds the sink, or has storage but no room left in it (the storage is the game's and
-// is never written past, nor replaced). A source without storage takes nothing and
-// answers true. Otherwise the sink goes first in the list.
-bool AddSinkToSource(EventSourceRecord* source, void* sink);
+// is never written past, nor replaced: growing it would take the game's allocator). A
+// source without storage takes nothing and answers true. Otherwise the sink goes first
+// in the list. Holding the sink already is the normal answer to a repeated add and
+// stays silent; the first time a source has no room, one line says so:
+// "couldn't add sink to <eventName> source: its storage for <n> sinks is full".
+bool AddSinkToSource(EventSourceRecord* source, void* sink, const char* eventName);
 
 template <class Event>
 bool RegisterEventSink(BSTEventSource<Event>* source, BSTEventSink<Event>* sink) {
-    return AddSinkToSource(source, sink);
+    return AddSinkToSource(source, sink, kEventName<Event>);
 }
 
 // The number of sinks a source holds, read without its lock.

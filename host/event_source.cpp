@@ -1,7 +1,11 @@
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstddef>
+#include <mutex>
 #include <thread>
 
+#include "host/debug_log.h"
 #include "host/event_sink.h"
 #include "host/platform.h"
 
@@ -39,19 +43,48 @@ private:
     EventSourceRecord* source_;
 };
 
-}  // namespace
+enum class SinkAdd { kAdded, kAlreadyHeld, kNoRoom };
 
-bool AddSinkToSource(EventSourceRecord* source, void* sink) {
+SinkAdd AddUnderLock(EventSourceRecord* source, void* sink, std::uint32_t& capacity) {
     EventSourceLock lock(source);
-    if (source->sinks == nullptr) return true;
+    capacity = source->sinkCapacity;
+    if (source->sinks == nullptr) return SinkAdd::kAdded;
     const std::uint32_t count = source->sinkCount;
     void** const first = source->sinks;
-    if (std::find(first, first + count, sink) != first + count) return false;
-    if (count >= source->sinkCapacity) return false;
+    if (std::find(first, first + count, sink) != first + count) return SinkAdd::kAlreadyHeld;
+    if (count >= capacity) return SinkAdd::kNoRoom;
     std::copy_backward(first, first + count, first + count + 1);
     first[0] = sink;
     std::atomic_ref(source->sinkCount).store(count + 1, std::memory_order_release);
+    return SinkAdd::kAdded;
+}
+
+// The sources already reported full. The plugin adds to five; a source past the table's
+// end is reported at every refusal rather than never.
+constexpr std::size_t kMostReportedSources = 16;
+std::mutex g_reportedMutex;
+std::array<const EventSourceRecord*, kMostReportedSources> g_reported{};
+std::size_t g_reportedCount = 0;
+
+bool FirstReportOf(const EventSourceRecord* source) {
+    std::lock_guard lock(g_reportedMutex);
+    const auto end = g_reported.begin() + g_reportedCount;
+    if (std::find(g_reported.begin(), end, source) != end) return false;
+    if (g_reportedCount < g_reported.size()) g_reported[g_reportedCount++] = source;
     return true;
+}
+
+}  // namespace
+
+bool AddSinkToSource(EventSourceRecord* source, void* sink, const char* eventName) {
+    std::uint32_t capacity = 0;
+    const SinkAdd result = AddUnderLock(source, sink, capacity);
+    if (result == SinkAdd::kNoRoom && FirstReportOf(source)) {
+        // Logged outside the source's lock: the game's threads wait on it.
+        debug_log::Message("couldn't add sink to %s source: its storage for %u sinks is full", eventName,
+                           static_cast<unsigned>(capacity));
+    }
+    return result == SinkAdd::kAdded;
 }
 
 std::uint32_t SinkCount(const EventSourceRecord* source) {

@@ -1,7 +1,9 @@
 set(QUIVERNA_HOST_SOURCES
   host/debug_log.cpp
+  host/log_format.cpp
   host/sleep.cpp
   host/detached_thread.cpp
+  host/guarded_call.cpp
   host/actor_value_owner.cpp
   host/host_services.cpp
   host/event_source.cpp

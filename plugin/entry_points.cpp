@@ -5,6 +5,7 @@
 #include "game/input_handler.h"
 #include "game/menu_sink.h"
 #include "host/debug_log.h"
+#include "host/guarded_call.h"
 #include "host/hit_event.h"
 #include "host/item_event_sources.h"
 #include "plugin/startup.h"
@@ -18,8 +19,9 @@ host::F4SEMessagingInterface* g_messagingInterface = nullptr;
 // leave the handler out of the DLL.
 F4SEMyInputHandler g_inputHandler;
 
-void OnF4SEMessage(host::F4SEMessage* message) {
-    if (message == nullptr || message->type != kStartMessageType) return;
+namespace {
+
+void OnStartMessage() {
     InitGameHaptics();
     debug_log::Message("Building Event Sinks...");
     RegisterMenuOpenCloseHandler();
@@ -29,11 +31,7 @@ void OnF4SEMessage(host::F4SEMessage* message) {
     debug_log::Message("Building Event Sinks...Done.");
 }
 
-}  // namespace F4VR_Quiverna
-
-using namespace F4VR_Quiverna;
-
-bool F4SEPlugin_Query(const host::F4SEInterface* f4se, host::PluginInfo* info) {
+bool Query(const host::F4SEInterface* f4se, host::PluginInfo* info) {
     debug_log::OpenRelativeToDocuments(kLogPath);
     debug_log::SetConsoleThreshold(1);
     debug_log::SetFileThreshold(5);
@@ -57,7 +55,7 @@ bool F4SEPlugin_Query(const host::F4SEInterface* f4se, host::PluginInfo* info) {
     return true;
 }
 
-bool F4SEPlugin_Load(const host::F4SEInterface* f4se) {
+bool Load(const host::F4SEInterface* f4se) {
     debug_log::Message("F4SE_Quiverna is loaded");
     g_messagingInterface = static_cast<host::F4SEMessagingInterface*>(f4se->QueryInterface(host::kMessagingInterfaceId));
     if (g_messagingInterface == nullptr) {
@@ -67,4 +65,24 @@ bool F4SEPlugin_Load(const host::F4SEInterface* f4se) {
     }
     g_messagingInterface->RegisterListener(g_pluginHandle, kMessageSender, OnF4SEMessage);
     return true;
+}
+
+}  // namespace
+
+void OnF4SEMessage(host::F4SEMessage* message) {
+    if (message == nullptr || message->type != kStartMessageType) return;
+    CallGuarded("listener", "OnF4SEMessage", OnStartMessage);
+}
+
+}  // namespace F4VR_Quiverna
+
+using namespace F4VR_Quiverna;
+
+// An entry point that throws answers false: the host then takes the plugin as not loaded.
+bool F4SEPlugin_Query(const host::F4SEInterface* f4se, host::PluginInfo* info) {
+    return CallGuarded("entry point", "F4SEPlugin_Query", false, [&] { return Query(f4se, info); });
+}
+
+bool F4SEPlugin_Load(const host::F4SEInterface* f4se) {
+    return CallGuarded("entry point", "F4SEPlugin_Load", false, [&] { return Load(f4se); });
 }

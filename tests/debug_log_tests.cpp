@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "host/debug_log.h"
+#include "host/log_format.h"
 #include "support/log_file.h"
 
 namespace {
@@ -87,6 +90,49 @@ TEST(DebugLog, OutsideTextIsWrittenAsItIs) {
     debug_log::OpenRelativeToDocuments(kRelativePath);
     debug_log::Message("%s", "%s%n%x%%");
     EXPECT_EQ(ReadLines(documents.PluginLog()), std::vector<std::string>{"%s%n%x%%"});
+}
+
+TEST(DebugLog, ControlBytesOfOutsideTextAreEscapedSoThatEachMessageStaysOneLine) {
+    TempDocuments documents;
+    debug_log::OpenRelativeToDocuments(kRelativePath);
+    debug_log::Message("name:%s end", "A\nB\rC");
+    debug_log::Message("%s", "\x01\x1F\x7F\t ~");
+    debug_log::Message("[%s]\tevent :%s", "12:00:00", "caf\xC3\xA9");  // the format's own tab stays
+    debug_log::Message("%5s|%-7s|%.3s|", "\n", "a\nb", "x\ny\nz");
+    EXPECT_EQ(ReadAll(documents.PluginLog()),
+              "name:A\\x0AB\\x0DC end\n"
+              "\\x01\\x1F\\x7F\\x09 ~\n"
+              "[12:00:00]\tevent :caf\xC3\xA9\n"
+              " \\x0A|a\\x0Ab |x\\x0Ay|\n");
+}
+
+// Formats the same arguments through the log's formatting and through printf.
+QUIVERNA_PRINTF(1, 2) void ExpectLikePrintf(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    std::va_list copy;
+    va_copy(copy, args);
+    char expected[512];
+    const int expectedLength = std::vsnprintf(expected, sizeof expected, format, copy);
+    va_end(copy);
+    char line[512];
+    const auto length = debug_log::FormatLine(line, sizeof line - 1, format, args);
+    va_end(args);
+    ASSERT_TRUE(length.has_value()) << format;
+    EXPECT_EQ(std::string(line, *length), std::string(expected, static_cast<std::size_t>(expectedLength))) << format;
+}
+
+TEST(DebugLog, EveryOtherConversionComesOutAsPrintfWritesIt) {
+    int marker = 0;
+    ExpectLikePrintf("%d|%i|%u|%x|%X|%08X|%03lld|%o", -12, 34, 4000000000u, 0xbeefu, 0xbeefu, 0x1Fu, 7LL, 8u);
+    ExpectLikePrintf("%ld|%lu|%zu|%hhd|%hu|%jd|%td|%+d|% d|%#x", -5L, 6UL, std::size_t{7}, static_cast<signed char>(-3),
+                     static_cast<unsigned short>(65000), std::intmax_t{-9}, std::ptrdiff_t{-3}, 4, 5, 255u);
+    ExpectLikePrintf("%f|%g|%.3f|%e|%10.2f|%-10.1f|%G|%a|%Lf", 1.5, 0.0001, 3.14159, 12345.678, -2.5, 9.75, 1e20, 1.0,
+                     2.5L);
+    ExpectLikePrintf("%*d|%-*d|%.*f|%*.*s|", 6, 42, 6, 42, 2, 2.71828, 8, 3, "abcdef");
+    ExpectLikePrintf("%c|%%|%p|%s|%5s|%-5s|%.2s", 'q', static_cast<void*>(&marker), "plain text", "ab", "ab", "abcdef");
+    ExpectLikePrintf("no conversion at all, a tab\there");
+    ExpectLikePrintf("Button event: %s  -  %s", "Jump", "is down");
 }
 
 TEST(DebugLog, AMessageLongerThanALineIsCutToOneLine) {

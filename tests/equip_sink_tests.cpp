@@ -110,4 +110,22 @@ TEST_F(EquipSinkTest, TheLineShowsThePadAsTextOfAtMostItsFourBytes) {
     EXPECT_THAT(Log(), ElementsAre(prefix + "ABCD", prefix + "AB", prefix, prefix + "%s%n"));
 }
 
+TEST_F(EquipSinkTest, ControlBytesOfThePadAreEscapedSoThatTheLineStaysOne) {
+    const std::array<char, 4> pads[] = {
+        {'A', '\n', 'B', '\r'},
+        {'\x01', '\x1F', '\x7F', '\t'},
+        {'\xC3', '\xA9', '~', ' '},  // printable bytes, and those past 0x7F, stay as they are
+    };
+    for (const auto& pad : pads) {
+        sim::EquipEventFields fields;
+        fields.actor = player;
+        fields.itemFormId = 0x0001F4AB;
+        fields.unk0C = 0x2A;
+        fields.pad10 = pad;
+        Raise(sim::MakeEquipEvent(game, fields));
+    }
+    const std::string prefix = "TESEquipEvent FormId:1f4ab equip:true unk0C:2a pad10:";
+    EXPECT_THAT(Log(), ElementsAre(prefix + "A\\x0AB\\x0D", prefix + "\\x01\\x1F\\x7F\\x09", prefix + "\xC3\xA9~ "));
+}
+
 }  // namespace

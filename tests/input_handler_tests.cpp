@@ -44,6 +44,11 @@ TEST_F(InputHandler, AnEventWithoutItsNameOperationLogsAnEmptyName) {
     EXPECT_THAT(Log(), testing::ElementsAre("Button event:   -  is down", "Button event:   -  is down"));
 }
 
+TEST_F(InputHandler, AControlNameWithALineBreakStaysOnItsLine) {
+    CallButtonSlot(g_inputHandler, sim::MakeButtonEvent(game, "Jump\nButton event: Fake\r", 1.0f, 0.0f));
+    EXPECT_THAT(Log(), testing::ElementsAre("Button event: Jump\\x0AButton event: Fake\\x0D  -  is down"));
+}
+
 TEST_F(InputHandler, TheOtherSlotsAnswerTheEnabledFlagOrDoNothing) {
     const auto isEnabled = reinterpret_cast<bool (*)(const void*)>(Slot(&g_inputHandler, 1));
     EXPECT_TRUE(isEnabled(&g_inputHandler));

@@ -98,11 +98,14 @@ TEST_F(WeaponSinkRegistrationTest, WaitsForTheGameToUseTheWeaponFiredSourceThenA
 
 TEST_F(WeaponSinkRegistrationTest, TriesAgainEveryThreeSecondsWhileTheSourceTakesNoSink) {
     game.CreatePlayer(true);
-    // Full: the game's own sinks leave no room, so the count cannot grow.
-    while (game.WeaponFiredSource().Count() < 16) GameUsesTheWeaponFiredSource();
+    // Full: the game's own sinks leave no room, so the count cannot grow. The refusal is
+    // said once, not at every try.
+    game.WeaponFiredSource().FillWithGameSinks();
     EXPECT_EQ(RunPasses(2), 2);
-    EXPECT_THAT(Log(), ElementsAre("WeaponFiredEvent sinks before count: 16", "WeaponFiredEvent sinks after count: 16",
-                                   "WeaponFiredEvent sinks before count: 16", "WeaponFiredEvent sinks after count: 16"));
+    EXPECT_THAT(Log(), ElementsAre("WeaponFiredEvent sinks before count: 16",
+                                   "couldn't add sink to WeaponFiredEvent source: its storage for 16 sinks is full",
+                                   "WeaponFiredEvent sinks after count: 16", "WeaponFiredEvent sinks before count: 16",
+                                   "WeaponFiredEvent sinks after count: 16"));
     EXPECT_THAT(clock.Sleeps(), ElementsAre(3000u, 3000u));
     EXPECT_FALSE(Holds(game.ReloadSource(), &g_playerWeaponReloadEventHandler));
 }
@@ -122,6 +125,18 @@ TEST_F(WeaponSinkRegistrationTest, WaitsForTheReloadSourcesOwnerWithoutAddingThe
                 ElementsAre("PlayerWeaponReloadEvent sinks before count: 0", "PlayerWeaponReloadEvent sinks after count: 1"));
     EXPECT_TRUE(Holds(game.WeaponFiredSource(), &g_weaponFiredEventHandler));
     EXPECT_TRUE(Holds(game.ReloadSource(), &g_playerWeaponReloadEventHandler));
+}
+
+TEST_F(WeaponSinkRegistrationTest, AFullReloadSourceIsSaidOnceAndEndsTheThreadAllTheSame) {
+    game.CreatePlayer(true);
+    GameUsesTheWeaponFiredSource();
+    game.ReloadSource().FillWithGameSinks();
+    EXPECT_EQ(RunPasses(3), 1);
+    EXPECT_THAT(LogFrom(2), ElementsAre("PlayerWeaponReloadEvent sinks before count: 16",
+                                        "couldn't add sink to PlayerWeaponReloadEvent source: its storage for 16 sinks is full",
+                                        "PlayerWeaponReloadEvent sinks after count: 16"));
+    EXPECT_FALSE(Holds(game.ReloadSource(), &g_playerWeaponReloadEventHandler));
+    EXPECT_THAT(clock.Sleeps(), IsEmpty());
 }
 
 TEST_F(WeaponSinkRegistrationTest, AReloadSourceWithoutStorageEndsTheThreadAllTheSame) {

@@ -51,6 +51,12 @@ void SimEventSource::AddGameSink() {
     Unlock();
 }
 
+void SimEventSource::FillWithGameSinks() {
+    do {
+        AddGameSink();
+    } while (Count() < GetAt<std::uint32_t>(record_, kCapacityAt));
+}
+
 void SimGame::SetReloadSourceOwnerMade(bool made) {
     void* owner = static_cast<unsigned char*>(reloadSource_->Record()) - kReloadSourceWithinOwner;
     image_.Put(offsets::kReloadEventSourceOwnerPointer, made ? owner : nullptr);

@@ -72,6 +72,8 @@ public:
     // Adds a sink of the game's own, first in the list, making the storage if there is
     // none yet, as the game does.
     void AddGameSink();
+    // Adds sinks of the game's own until the storage has no room left.
+    void FillWithGameSinks();
 
 private:
     void* record_;
