@@ -14,6 +14,7 @@
 
 #include "game/equip_sink.h"
 #include "game/hit_sink.h"
+#include "game/reload_effect.h"
 #include "game/reload_sink.h"
 #include "game/weapon_fired_sink.h"
 #include "host/detached_thread.h"
@@ -25,6 +26,7 @@
 #include "sim/game/sim_hits.h"
 #include "sim/game/sim_item_events.h"
 #include "sim/host/sim_host.h"
+#include "sim/virtual_clock.h"
 #include "support/eventually.h"
 #include "support/game_test.h"
 #include "support/plugin_host.h"
@@ -137,6 +139,13 @@ TEST_F(ExceptionGuard, AReloadSinkShortOfMemoryStartsNoThreadAndAnswersContinue)
     EXPECT_EQ(result, host::EventResult::kContinue);
     EXPECT_EQ(LogCount("sink PlayerWeaponReloadEvent ended by an exception: std::bad_alloc"), 1);
     EXPECT_TRUE(threads.Names().empty());
+}
+
+TEST_F(ExceptionGuard, AReloadWhosePlayRunsShortOfMemoryLeavesLaterReloadsFree) {
+    sim::VirtualClock::Install(sim::VirtualClock::Mode::Recording);
+    std::string effectName = "RightDownReload";
+    EXPECT_THROW(WithoutMemory([&] { PlayReloadEffect(std::move(effectName)); }), std::bad_alloc);
+    EXPECT_FALSE(g_reloadBusy.load()) << "the hold would keep every later reload silent";
 }
 
 TEST_F(ExceptionGuard, AnEquipSinkShortOfMemoryAnswersContinue) {
