@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <ios>
+#include <iterator>
 #include <vector>
 
 #include "game/creature_classification.h"
@@ -61,6 +64,42 @@ TEST_F(CreatureClassification, TheFirstRaceRowTheRaceMatchesNamesTheUnarmedAttac
     };
     for (const Case& c : cases) EXPECT_EQ(CreatureUnarmedName(AttackerOfRace(c.raceKeywords)), c.expected);
     EXPECT_EQ(LogCount(kNoRace), 0);
+}
+
+// The races' keywords of the game, row by row in the order they are tested.
+struct CreatureRow {
+    std::vector<std::uint32_t> keywordIds;
+    const char* name;
+};
+
+const CreatureRow kCreatureRows[] = {
+    {{0x6D7B6, 0x14F6A5}, "UnarmedSuperMutant"},
+    {{0x21AD0, 0x2CB97}, "UnarmedDog"},
+    {{0x2CB70}, "UnarmedMolerat"},
+    {{0x317AA}, "UnarmedDeathclaw"},
+    {{0x2CB71, 0x108178, 0xE58C7}, "UnarmedMirelurk"},
+    {{0x636DE}, "UnarmedRadScorpion"},
+    {{0xEAFB7, 0x6B4F2}, "UnarmedFeralGhoul"},
+    {{0x90E55}, "UnarmedRadStag"},
+    {{0x2CB73, 0x10C3CE}, "UnarmedRobot"},
+    {{0x2866C}, "UnarmedBug"},
+    {{0x13798}, "UnarmedAnimal"},
+    {{0x13795}, "UnarmedCreature"},
+};
+
+TEST_F(CreatureClassification, EveryKeywordOfEveryRowNamesItsCreatureAndEachRowComesBeforeTheNext) {
+    for (std::size_t i = 0; i < std::size(kCreatureRows); ++i) {
+        const CreatureRow& row = kCreatureRows[i];
+        for (const std::uint32_t id : row.keywordIds) {
+            const host::Actor* creature = AttackerOfRace({0x1, id});
+            EXPECT_TRUE(IsCreatureActor(creature)) << std::hex << id;
+            EXPECT_EQ(CreatureUnarmedName(creature), row.name) << std::hex << id;
+        }
+        if (i + 1 == std::size(kCreatureRows)) continue;
+        std::vector<std::uint32_t> keywords = kCreatureRows[i + 1].keywordIds;
+        keywords.push_back(row.keywordIds.back());
+        EXPECT_EQ(CreatureUnarmedName(AttackerOfRace(keywords)), row.name) << "row " << i + 1;
+    }
 }
 
 }  // namespace

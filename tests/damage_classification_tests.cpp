@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ios>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,32 @@ TEST_F(DamageClassification, ListedSpellsAreNamedByTheTableWhateverTheyHold) {
     const auto* flash = AsSpell(Spell({frost}, 0x1F1022));
     EXPECT_EQ(SpellEnvironmentalName(flash), "FlashForward");
     EXPECT_EQ(SpellDamageTypeName(flash), "FlashForward");
+}
+
+TEST_F(DamageClassification, EveryListedSpellAndExplosionHasItsNames) {
+    struct ListedSpell {
+        std::uint32_t formId;
+        const char* environmental;
+        const char* damageType;
+    };
+    const ListedSpell spells[] = {
+        {0x1478EC, "EnvironmentalFire", "FireDamage"},     {0x1478ED, "EnvironmentalFrost", "FrostDamage"},
+        {0x731B2, "EnvironmentalEnergy", "EnergyDamage"},  {0x1E4506, "EnvironmentalEnergy", "EnergyDamage"},
+        {0x1C6BCA, "EnvironmentalPoison", "PoisonDamage"}, {0x139F8C, "EnvironmentalMagic", "MagicDamage"},
+        {0x62BDC, "FlashForward", "FlashForward"},         {0x62BDB, "FlashForward", "FlashForward"},
+        {0x1E5601, "FlashForward", "FlashForward"},        {0x1F1022, "FlashForward", "FlashForward"},
+    };
+    // Each holds an effect of another kind, which the table's name overrides.
+    void* electric = EffectOf(kElectric);
+    for (const ListedSpell& listed : spells) {
+        const auto* spell = AsSpell(Spell({electric}, listed.formId));
+        EXPECT_EQ(SpellEnvironmentalName(spell), listed.environmental) << std::hex << listed.formId;
+        EXPECT_EQ(SpellDamageTypeName(spell), listed.damageType) << std::hex << listed.formId;
+    }
+    void* fire = Enchantment({EffectOf(kFire)});
+    for (const std::uint32_t id : {0x15FF5E, 0x1E55DA, 0x1E55D8, 0x16FC23, 0x165597, 0x1E55D7}) {
+        EXPECT_EQ(ExplosionEnvironmentalName(AsExplosion(Explosion(fire, nullptr, id))), "FlashForward") << std::hex << id;
+    }
 }
 
 TEST_F(DamageClassification, ADamagingSpellOfNoKnownKindIsEnvironmentalOther) {

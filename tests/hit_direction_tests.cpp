@@ -40,6 +40,17 @@ const host::NiMatrix3 kThirty = Rows({0.8660254f, 0.5f, 0}, {-0.5f, 0.8660254f, 
 const host::NiMatrix3 kHalfTurn = Rows({-1, 0, +0.0f}, {0, -1, 0}, {0, 0, 1});
 const host::NiMatrix3 kHalfTurnNegativeZero = Rows({-1, 0, -0.0f}, {0, -1, 0}, {0, 0, 1});
 const host::NiMatrix3 kEightyEight = TurnedBy(88.0);
+const host::NiMatrix3 kTwoHundredSixtyEight = TurnedBy(268.0);
+const host::NiMatrix3 kTwoHundredSeventyTwo = TurnedBy(272.0);
+
+// A player turned about the vertical axis so that M[0][1] is exactly `sine`.
+host::NiMatrix3 WithSine(float sine) {
+    const float c = std::sqrt(1.0f - sine * sine);
+    return Rows({c, sine, 0.0f}, {-sine, c, 0.0f}, {0.0f, 0.0f, 1.0f});
+}
+// 0.998f lies just above the double 0.998, and the float below it just under.
+const float kLimitAsFloat = 0.998f;
+const float kJustInsideTheLimit = std::nextafter(kLimitAsFloat, 0.0f);
 
 constexpr host::NiPoint3 kOrigin{0, 0, 0};
 
@@ -73,6 +84,16 @@ TEST_F(HitDirection, TheAngleOfTheEdgeCasesInItsExactPrecisions) {
         {"half turn with -0.0, along -y", kHalfTurnNegativeZero, {0, -1, 0}, kOrigin, 180.0f, 0},
         // Past the Euler limit the heading is exactly 90: an attacker at bearing 270 is at 180.
         {"eighty-eight degrees, along +x", kEightyEight, {1, 0, 0}, kOrigin, 180.0f, 0},
+        // And past the negative limit it is exactly 270, on either side of it.
+        {"two hundred sixty-eight degrees, along +x", kTwoHundredSixtyEight, {1, 0, 0}, kOrigin, 0.0f, 0},
+        {"two hundred sixty-eight degrees, along +y", kTwoHundredSixtyEight, {0, 1, 0}, kOrigin, 90.0f, 0},
+        {"two hundred seventy-two degrees, along +x", kTwoHundredSeventyTwo, {1, 0, 0}, kOrigin, 0.0f, 0},
+        {"two hundred seventy-two degrees, along -y", kTwoHundredSeventyTwo, {0, -1, 0}, kOrigin, 270.0f, 0},
+        // The limit is a double: M[0][1] = 0.998f is past it, the float below is not.
+        {"M[0][1] = 0.998f, along +x", WithSine(kLimitAsFloat), {1, 0, 0}, kOrigin, 180.0f, 0},
+        {"M[0][1] = -0.998f, along +x", WithSine(-kLimitAsFloat), {1, 0, 0}, kOrigin, 0.0f, 0},
+        {"M[0][1] just under 0.998f, along +x", WithSine(kJustInsideTheLimit), {1, 0, 0}, kOrigin, 183.62434f, 0.0001f},
+        {"M[0][1] just over -0.998f, along +x", WithSine(-kJustInsideTheLimit), {1, 0, 0}, kOrigin, 356.37566f, 0.0001f},
         {"displaced player, along +x", kIdentity, {101, 20, 0}, {100, 20, 0}, 270.0f, 0},
     };
     for (const Case& c : cases) {
@@ -114,6 +135,16 @@ TEST(VerticalOffset, ThousandthsFromMinusToPlusAHalf) {
         const int draw = static_cast<int>(std::lround((offset + 0.5f) * 1000.0f));
         ASSERT_EQ(Bits(offset), Bits(VerticalOffsetOfDraw(draw))) << offset;
     }
+}
+
+TEST(VerticalOffset, DrawsSpreadOverTheWholeRange) {
+    // 2000 draws of 1001 equally likely values: about 866 distinct ones, and some within
+    // a tenth of either end; fewer than half as many, or none near an end, never happens.
+    std::set<float> seen;
+    for (int i = 0; i < 2000; ++i) seen.insert(DrawVerticalOffset());
+    EXPECT_GT(seen.size(), 500u);
+    EXPECT_LT(*seen.begin(), -0.4f);
+    EXPECT_GT(*seen.rbegin(), 0.4f);
 }
 
 TEST(RandomInt, DrawsEveryValueOfTheRangeWithBothEnds) {

@@ -241,11 +241,70 @@ INSTANTIATE_TEST_SUITE_P(
                 Lines(kFirstOf, Direction("90.000008"), WeaponSource("b00001"),
                       Body("FireDamage", "DefaultDamage", "90.000008")),
                 {Turned("DefaultDamage")}},
+        // Like the grenade, every weapon of these types plays only its element.
+        HitCase{"ABurningMinePlaysOnlyItsElement",
+                [](HitScene& s) { s.HitsPlayer(s.Raider(Side::Left), s.Burning(s.Weapon({0xE56C4}))); },
+                Lines(kFirstOf, Direction("90.000008"), WeaponSource("b00001"),
+                      Body("FireDamage", "DefaultDamage", "90.000008")),
+                {Turned("DefaultDamage")}},
+        HitCase{"ABurningMineOfTheOtherKeywordPlaysOnlyItsElement",
+                [](HitScene& s) { s.HitsPlayer(s.Raider(Side::Left), s.Burning(s.Weapon({0x10C414}))); },
+                Lines(kFirstOf, Direction("90.000008"), WeaponSource("b00001"),
+                      Body("FireDamage", "DefaultDamage", "90.000008")),
+                {Turned("DefaultDamage")}},
+        HitCase{"ABurningThrownWeaponPlaysOnlyItsElement",
+                [](HitScene& s) { s.HitsPlayer(s.Raider(Side::Left), s.Burning(s.Weapon({0x4A0A6}))); },
+                Lines(kFirstOf, Direction("90.000008"), WeaponSource("b00001"),
+                      Body("FireDamage", "DefaultDamage", "90.000008")),
+                {Turned("DefaultDamage")}},
+        HitCase{"ABurningExplosiveWeaponPlaysOnlyItsElement",
+                [](HitScene& s) { s.HitsPlayer(s.Raider(Side::Left), s.Burning(s.Weapon({0x4C922}))); },
+                Lines(kFirstOf, Direction("90.000008"), WeaponSource("b00001"),
+                      Body("FireDamage", "DefaultDamage", "90.000008")),
+                {Turned("DefaultDamage")}},
+        HitCase{"ABurningGunKnownByItsTypeBytePlaysOnlyItsElement",
+                [](HitScene& s) {
+                    void* gun = s.Weapon({});
+                    sim::SetWeaponType(sim::OwnInstance(gun), 9);
+                    s.HitsPlayer(s.Raider(Side::Left), s.Burning(gun));
+                },
+                Lines(kFirstOf, Direction("90.000008"), WeaponSource("b00001"),
+                      Body("FireDamage", "DefaultDamage", "90.000008")),
+                {Turned("DefaultDamage")}},
         HitCase{"AnElectricMeleeWeaponWithoutASpell",
                 [](HitScene& s) { s.HitsPlayer(s.Raider(Side::Left), s.Knife(0xFF21F)); },
                 Lines("Something hit player - attacker:a00001, source:ff21f, target:14", Direction("90.000008"),
                       WeaponSource("ff21f"), Body("Melee1H", "PlayerBulletDamage", "90.000008"),
                       Body("EnvironmentalElectric", "DefaultDamage", "90.000008")),
+                {Turned("PlayerBulletDamage"), Turned("DefaultDamage")}},
+        HitCase{"TheOtherElectricMeleeWeaponWithoutASpell",
+                [](HitScene& s) { s.HitsPlayer(s.Raider(Side::Left), s.Knife(0x18325E)); },
+                Lines("Something hit player - attacker:a00001, source:18325e, target:14", Direction("90.000008"),
+                      WeaponSource("18325e"), Body("Melee1H", "PlayerBulletDamage", "90.000008"),
+                      Body("EnvironmentalElectric", "DefaultDamage", "90.000008")),
+                {Turned("PlayerBulletDamage"), Turned("DefaultDamage")}},
+        HitCase{"AWeaponNextToAnElectricIdIsNoElectricWeapon",
+                [](HitScene& s) { s.HitsPlayer(s.Raider(Side::Left), s.Knife(0x18325F)); },
+                Lines("Something hit player - attacker:a00001, source:18325f, target:14", Direction("90.000008"),
+                      WeaponSource("18325f"), Body("Melee1H", "PlayerBulletDamage", "90.000008")),
+                {Turned("PlayerBulletDamage")}},
+        // Without instance data in the event the weapon's own stands in, spell and all; a
+        // weapon neither unarmed nor ranged names the spell's environmental kind.
+        HitCase{"AKnifeWithAFireSpellInItsOwnInstanceData",
+                [](HitScene& s) { s.HitsPlayer(s.Raider(Side::Left), s.WithFireSpell(s.Knife())); },
+                Lines(kFirstOf, Direction("90.000008"), WeaponSource("b00001"), "Weapon has a spell in instancedata: b00002",
+                      Body("Melee1H", "PlayerBulletDamage", "90.000008"),
+                      Body("EnvironmentalFire", "DefaultDamage", "90.000008")),
+                {Turned("PlayerBulletDamage"), Turned("DefaultDamage")}},
+        HitCase{"AGrenadeWithAFireSpellInItsOwnInstanceDataPlaysOnlyItsElement",
+                [](HitScene& s) { s.HitsPlayer(s.Raider(Side::Left), s.WithFireSpell(s.Grenade())); },
+                Lines(kFirstOf, Direction("90.000008"), WeaponSource("b00001"), "Weapon has a spell in instancedata: b00002",
+                      Body("EnvironmentalFire", "DefaultDamage", "90.000008")),
+                {Turned("DefaultDamage")}},
+        HitCase{"ARifleWithAFireSpellInItsOwnInstanceDataNamesTheDamageType",
+                [](HitScene& s) { s.HitsPlayer(s.Raider(Side::Left), s.WithFireSpell(s.Rifle())); },
+                Lines(kFirstOf, Direction("90.000008"), WeaponSource("b00001"), "Weapon has a spell in instancedata: b00002",
+                      Body("Rifle", "PlayerBulletDamage", "90.000008"), Body("FireDamage", "DefaultDamage", "90.000008")),
                 {Turned("PlayerBulletDamage"), Turned("DefaultDamage")}},
         HitCase{"ARifleWithASpellInTheHitsInstanceData",
                 [](HitScene& s) {
@@ -478,6 +537,36 @@ INSTANTIATE_TEST_SUITE_P(
                 Lines(kPlayerFirstOf, WeaponSource("b00001"), "AttackData: Attack is a bash attack",
                       Plain("RightHandMeleeMajorHit")),
                 {ByName("RightHandMeleeMajorHit")}},
+        HitCase{"IgnoreWeaponAttackDataAlonePlaysNothing",
+                [](HitScene& s) { s.Report(HitReport().By(s.Player()).On(s.Raider(Side::Front)).From(s.Rifle()).WithAttackData(0x1)); },
+                Lines(kPlayerFirstOf, WeaponSource("b00001"), "AttackData: Attack is a ignore weapon attack"),
+                {}},
+        HitCase{"BashAttackDataAlonePlaysTheMajorHit",
+                [](HitScene& s) { s.Report(HitReport().By(s.Player()).On(s.Raider(Side::Front)).From(s.Rifle()).WithAttackData(0x2)); },
+                Lines(kPlayerFirstOf, WeaponSource("b00001"), "AttackData: Attack is a bash attack",
+                      Plain("RightHandMeleeMajorHit")),
+                {ByName("RightHandMeleeMajorHit")}},
+        HitCase{"PowerAttackDataAlonePlaysTheBombHit",
+                [](HitScene& s) { s.Report(HitReport().By(s.Player()).On(s.Raider(Side::Front)).From(s.Rifle()).WithAttackData(0x4)); },
+                Lines(kPlayerFirstOf, WeaponSource("b00001"), "AttackData: Attack is a power attack",
+                      Plain("RightHandMeleeBombHit")),
+                {ByName("RightHandMeleeBombHit")}},
+        HitCase{"ChargeAttackDataAloneWritesBothLinesAndPlaysNothing",
+                [](HitScene& s) { s.Report(HitReport().By(s.Player()).On(s.Raider(Side::Front)).From(s.Rifle()).WithAttackData(0x8)); },
+                Lines(kPlayerFirstOf, WeaponSource("b00001"), "AttackData: Attack is a charge attack",
+                      "AttackData: Attack is a left attack"),
+                {}},
+        // A weapon without keywords is known by its instance data; without the event's,
+        // by its own.
+        HitCase{"AWeaponKnownOnlyByItsOwnInstanceData",
+                [](HitScene& s) {
+                    void* weapon = s.Weapon({});
+                    sim::SetWeaponType(sim::OwnInstance(weapon), 1);  // a one-handed melee type
+                    s.PlayerHits(s.Raider(Side::Front), weapon);
+                },
+                Lines(kPlayerFirstOf, WeaponSource("b00001"), "Player used melee weapon on something. Weapon Effect Melee1H",
+                      Plain("RightHandMeleeHit")),
+                {ByName("RightHandMeleeHit")}},
         HitCase{"ChargeAttackDataWritesBothLinesAndTheFlagsDecide",
                 [](HitScene& s) {
                     void* knife = s.Knife();
@@ -541,6 +630,37 @@ TEST_F(HitSinkTest, TheAngleIsTakenFromThePlayersHeading) {
     // The raider stands along +y; a player facing -x has it on the right.
     EXPECT_EQ(lines[2], "angle :0.000003 , calcPlayerHeading :90.000000 ,playerAttitude :90.000000 ");
     EXPECT_EQ(EventValue(lines, 0, " , angle :"), "270.000000");
+}
+
+// The number after `key` in `line`, up to the next space or the end.
+std::string ValueAfter(const std::string& line, const std::string& key) {
+    const auto at = line.find(key);
+    if (at == std::string::npos) return {};
+    const auto from = at + key.size();
+    return line.substr(from, line.find(' ', from) - from);
+}
+
+TEST_F(HitSinkTest, EachHitDrawsOneVerticalOffsetForBothItsPlaysAndHitsDrawAfresh) {
+    constexpr int kHits = 24;
+    void* raider = scene.Raider(Side::Left);
+    void* knife = scene.Burning(scene.Knife());
+    std::set<std::string> offsets;
+    for (int i = 0; i < kHits; ++i) {
+        linesBefore = Log().size();
+        scene.HitsPlayer(raider, knife);
+        // The body and the elemental play: each with its body line and its event line.
+        std::vector<std::string> drawn;
+        for (const std::string& line : HitLines()) {
+            if (line.starts_with("Melee1H,") || line.starts_with("FireDamage,")) drawn.push_back(line.substr(line.rfind(',') + 1));
+            if (line.starts_with("event :")) drawn.push_back(ValueAfter(line, " , vertial :"));
+        }
+        ASSERT_EQ(drawn.size(), 4u) << "hit " << i;
+        EXPECT_THAT(drawn, testing::Each(drawn[0])) << "hit " << i;
+        offsets.insert(drawn[0]);
+    }
+    ASSERT_TRUE(emulator.WaitForPlays(2 * kHits));
+    // 24 draws of 1001 values all alike would happen about once in 10^69 runs.
+    EXPECT_GE(offsets.size(), 2u);
 }
 
 // Nothing sets the hand flag; were it set, the player's melee effects would be the

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <iterator>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,6 +102,103 @@ INSTANTIATE_TEST_SUITE_P(
                  false, false, false},
         GateCase{"VatsOverAPause", {{"PauseMenu", true}, {"VATSMenu", true}}, true, true, true}),
     [](const testing::TestParamInfo<GateCase>& param) { return param.param.label; });
+
+// Every menu the plugin follows, as the game names it, and whether it pauses the
+// monitors. Written out here rather than taken from the plugin's tables, so that a name
+// misspelt alike in the map and in a list still shows: its menu would then block nothing.
+struct FollowedMenu {
+    const char* name;
+    bool blocking;
+};
+
+constexpr FollowedMenu kFollowedMenus[] = {
+    {"BarterMenu", true},
+    {"Book Menu", true},
+    {"Console", true},
+    {"Native UI Menu", true},
+    {"ContainerMenu", true},
+    {"Dialogue Menu", false},
+    {"Crafting Menu", true},
+    {"Credits Menu", true},
+    {"Cursor Menu", true},
+    {"Debug Text Menu", true},
+    {"FaderMenu", false},
+    {"FavoritesMenu", false},
+    {"GiftMenu", true},
+    {"HUDMenu", false},
+    {"InventoryMenu", true},
+    {"Journal Menu", true},
+    {"Kinect Menu", true},
+    {"LoadingMenu", true},
+    {"LevelUpMenu", true},
+    {"Lockpicking Menu", true},
+    {"MagicMenu", true},
+    {"MainMenu", true},
+    {"MapMarkerText3D", true},
+    {"MapMenu", true},
+    {"MessageBoxMenu", true},
+    {"Mist Menu", true},
+    {"Overlay Interaction Menu", false},
+    {"Overlay Menu", false},
+    {"Quantity Menu", true},
+    {"RaceSex Menu", true},
+    {"Sleep/Wait Menu", true},
+    {"StatsMenu", false},
+    {"StatsMenuPerks", true},
+    {"StatsMenuSkillRing", true},
+    {"TitleSequence Menu", false},
+    {"Top Menu", false},
+    {"Training Menu", true},
+    {"Tutorial Menu", true},
+    {"TweenMenu", true},
+    {"WSEnemyMeters", false},
+    {"WSDebugOverlay", false},
+    {"WSActivateRollover", false},
+    {"WSPrimaryTouchpadInput", false},
+    {"WSSecondaryTouchpadInput", false},
+    {"PipboyMenu", true},
+    {"PauseMenu", true},
+    {"WSCompass", false},
+    {"WSEnemyHealth", false},
+    {"WSLootMenu", false},
+    {"WSHMDHUDInfo", false},
+    {"WSHMDHUDStatus", false},
+    {"WSInteractRolloverPrimary", false},
+    {"WSInteractRolloverSecondary", false},
+    {"WSPrimaryWandHUD", false},
+    {"WSScope", false},
+    {"VATSMenu", false},
+    {"PowerArmorHUDMenu", false},
+    {"WSPowerArmorOverlay", false},
+    {"LoadWaitSpinner", false},
+};
+
+void PrintTo(const FollowedMenu& menu, std::ostream* out) { *out << menu.name; }
+
+class EachFollowedMenu : public Menus, public testing::WithParamInterface<FollowedMenu> {};
+
+TEST_P(EachFollowedMenu, OpensAloneAndPausesTheMonitorsOnlyIfBlocking) {
+    const FollowedMenu& menu = GetParam();
+    const std::string_view name = menu.name;
+    ASSERT_TRUE(Open(menu.name));
+    EXPECT_EQ(OpenMenus(), std::vector<std::string>{menu.name}) << "the game's name is a key of its own";
+    EXPECT_EQ(IsBlockingMenuOpen(), menu.blocking);
+    EXPECT_EQ(IsAnyListedMenuOpen(), menu.blocking || name == "Dialogue Menu");
+    EXPECT_EQ(IsVatsMenuOpen(), name == "VATSMenu");
+    ASSERT_TRUE(Close(menu.name));
+    EXPECT_TRUE(OpenMenus().empty());
+    EXPECT_FALSE(IsBlockingMenuOpen());
+    EXPECT_FALSE(IsAnyListedMenuOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, EachFollowedMenu, testing::ValuesIn(kFollowedMenus),
+                         [](const testing::TestParamInfo<FollowedMenu>& param) {
+                             std::string label;
+                             for (const char ch : std::string_view(param.param.name)) {
+                                 if (std::isalnum(static_cast<unsigned char>(ch)) != 0) label += ch;
+                             }
+                             return label;
+                         });
 
 TEST_F(Menus, NamesThatAreNotKeysChangeNothing) {
     for (const char* name : {"vatsmenu", "PAUSEMENU", "Pause Menu", "PauseMenu ", " PauseMenu", "Pipboy Menu",

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/actor_values.h"
 #include "game/equip_sink.h"
+#include "game/hit_sink.h"
 #include "game/jetpack_effects.h"
 #include "game/reload_sink.h"
 #include "game/weapon_fired_sink.h"
@@ -178,6 +180,24 @@ TEST_F(Startup, TheStartMessageAddsTheMenuSinkOnce) {
 
     host.SendMessage(9);
     EXPECT_EQ(ui.MenuSource().Count(), 1u);
+    ASSERT_TRUE(clock.WaitForSleepers(kThreads));
+}
+
+// The game holds its hit source's lock, as it does while it reports a hit: by the time
+// the start message waits for that lock, the menu sink is in and the equip sink not yet.
+TEST_F(Startup, TheStartMessageAddsTheMenuSinkBeforeTheHitAndEquipSinks) {
+    sim::SimUI ui(game);
+    QueryAndLoad();
+    game.HitSource().Lock();
+    std::thread message([&] { host.SendMessage(9); });
+    const bool menuSinkFirst = testing_support::Eventually([&] { return ui.MenuSource().Count() == 1; });
+    const std::uint32_t equipSinksMeanwhile = game.EquipSource().Count();
+    game.HitSource().Unlock();
+    message.join();
+    EXPECT_TRUE(menuSinkFirst);
+    EXPECT_EQ(equipSinksMeanwhile, 0u);
+    EXPECT_EQ(game.HitSource().Sinks(), std::vector<void*>{&g_hitEventHandler});
+    EXPECT_EQ(game.EquipSource().Sinks(), std::vector<void*>{&g_equipEventHandler});
     ASSERT_TRUE(clock.WaitForSleepers(kThreads));
 }
 

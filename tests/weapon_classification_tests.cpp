@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <ios>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +55,62 @@ TEST_F(WeaponClassification, KeywordRowsComeFirstThenTheWeaponTypeByte) {
         const void* weapon = c.keywords ? Weapon(*c.keywords) : nullptr;
         const void* instance = c.weaponType ? Instance(*c.weaponType) : nullptr;
         EXPECT_EQ(ClassifyWeapon(AsInstance(instance), AsWeapon(weapon)), c.expected) << c.what;
+    }
+}
+
+// The game's weapon keywords, row by row in the order they are tested, as the game's
+// master data has them: written out here, so that a mistyped id or a row out of place in
+// the plugin's table shows.
+struct WeaponKeywordRow {
+    std::vector<std::uint32_t> keywordIds;
+    const char* weaponType;
+};
+
+const WeaponKeywordRow kWeaponKeywordRows[] = {
+    {{0x16968B, 0xFF996}, "AlienBlaster"},
+    {{0x226454, 0xB9560, 0x166703}, "Shotgun"},
+    {{0x92A84, 0xE27BD}, "Laser"},
+    {{0x92A85, 0xDDB7D}, "Plasma"},
+    {{0x171B2C}, "Cryolator"},
+    {{0x225760, 0xE5882, 0xEB266}, "Flamer"},
+    {{0xFB198}, "Broadsider"},
+    {{0x212FE}, "MiniGun"},
+    {{0xA1B8A}, "MissileLauncher"},
+    {{0xBC240}, "Fatman"},
+    {{0x106F77}, "JunkJet"},
+    {{0x4A0A3}, "HeavyGun"},
+    {{0x4A0A1}, "Rifle"},
+    {{0x4A0A0, 0x1F948, 0xCE97E, 0x1025AD, 0xDC8E8}, "Pistol"},
+    {{0x4A0A2, 0x1A6AEF}, "Automatic"},
+    {{0xE56C4}, "Mine"},
+    {{0x92A86}, "Ballistic"},
+    {{0x225767}, "Ripper"},
+    {{0x225768}, "Shishkebab"},
+    {{0x10C414}, "Mine"},
+    {{0x10C415}, "Grenade"},
+    {{0x4A0A6}, "Thrown"},
+    {{0x4C922}, "Explosive"},
+    {{0x4A0A4, 0x210B61, 0xD20A6, 0x23465}, "Melee1H"},
+    {{0x4A0A5, 0xA7C45, 0xEB4A2}, "Melee2H"},
+    {{0x2405E, 0x5240E}, "Unarmed"},
+    {{0x226453}, "HandToHand"},
+};
+
+TEST_F(WeaponClassification, EveryKeywordOfEveryRowNamesItsType) {
+    for (const WeaponKeywordRow& row : kWeaponKeywordRows) {
+        for (const std::uint32_t id : row.keywordIds) {
+            EXPECT_EQ(ClassifyWeapon(nullptr, AsWeapon(Weapon({0x1234, id}))), row.weaponType) << std::hex << id;
+        }
+    }
+}
+
+TEST_F(WeaponClassification, EachRowIsTestedBeforeTheNext) {
+    for (std::size_t i = 0; i + 1 < std::size(kWeaponKeywordRows); ++i) {
+        const WeaponKeywordRow& earlier = kWeaponKeywordRows[i];
+        // The weapon lists the later row's keywords first: the table's order still decides.
+        std::vector<std::uint32_t> keywords = kWeaponKeywordRows[i + 1].keywordIds;
+        keywords.push_back(earlier.keywordIds.back());
+        EXPECT_EQ(ClassifyWeapon(nullptr, AsWeapon(Weapon(keywords))), earlier.weaponType) << "row " << i + 1;
     }
 }
 

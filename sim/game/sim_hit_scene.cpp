@@ -106,6 +106,11 @@ void* HitScene::Burning(void* weapon) {
     return weapon;
 }
 
+void* HitScene::WithFireSpell(void* weapon) {
+    SetInstanceSpell(OwnInstance(weapon), FireSpell());
+    return weapon;
+}
+
 std::vector<std::uint32_t> HitScene::Report(const HitReport& hit) { return ReportHit(game_, hit); }
 
 std::vector<std::uint32_t> HitScene::HitsPlayer(void* attacker, void* source, std::uint32_t hitFlags) {

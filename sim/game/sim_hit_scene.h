@@ -61,6 +61,8 @@ public:
 
     // Sets the weapon's own enchantment to the fire one; returns the weapon.
     void* Burning(void* weapon);
+    // Puts a new fire spell into the weapon's own instance data; returns the weapon.
+    void* WithFireSpell(void* weapon);
 
     // The hits, reported through the game's hit source; the sinks' results in order.
     std::vector<std::uint32_t> Report(const HitReport& hit);

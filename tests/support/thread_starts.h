@@ -36,6 +36,20 @@ public:
     // Bodies that have run to their end.
     int Ended() const { return ended_.load(); }
 
+    // Runs the body of the start at `place` (0: the first) on a detached thread of its
+    // own, as the plugin would have, for a test whose starts were only recorded.
+    void RunStartedBody(std::size_t place) {
+        std::function<void()> body;
+        {
+            std::lock_guard lock(mutex_);
+            body = bodies_.at(place);
+        }
+        std::thread([this, body = std::move(body)] {
+            body();
+            ++ended_;
+        }).detach();
+    }
+
     // Called at each start, before the body runs.
     std::function<void(const std::string& name)> onStart;
 
@@ -52,6 +66,7 @@ private:
         {
             std::lock_guard lock(self.mutex_);
             self.names_.push_back(name);
+            self.bodies_.push_back(body);
         }
         if (self.onStart) self.onStart(name);
         auto run = [&self, body = std::move(body)] {
@@ -68,6 +83,7 @@ private:
     const Run run_;
     mutable std::mutex mutex_;
     std::vector<std::string> names_;
+    std::vector<std::function<void()>> bodies_;
     std::atomic<int> ended_{0};
 };
 
