@@ -3,8 +3,6 @@
 // hundred thousand events (fewer under the sanitizers, which are many times slower).
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -20,22 +18,11 @@
 #include "sim/virtual_clock.h"
 #include "support/child_process.h"
 #include "support/eventually.h"
+#include "support/live_heap.h"
 #include "support/log_file.h"
 #include "support/played_game.h"
 #include "support/weapon_scene.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QUIVERNA_SOAK_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QUIVERNA_SOAK_SANITIZED 1
-#endif
-#endif
-
-#ifdef QUIVERNA_SOAK_SANITIZED
-// The sanitizers' runtimes export it; GCC ships no header that declares it.
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 namespace {
 
@@ -44,7 +31,7 @@ using testing_support::ChildProcess;
 using testing_support::EventStorm;
 using testing_support::PlayedGame;
 
-#ifdef QUIVERNA_SOAK_SANITIZED
+#ifdef QUIVERNA_HEAP_SANITIZED
 constexpr long kEvents = 12'000;
 #else
 constexpr long kEvents = 100'000;
@@ -58,21 +45,11 @@ constexpr long kWarmUpEvents = kEvents / 10;
 // three bytes per event would pass it in the plain run.
 constexpr std::size_t kAllowedGrowth = 256u * 1024u;
 
-// The bytes the process holds allocated now. The emulated service runs in a process of
-// its own, so this is the plugin's side alone: the plugin and the simulated game, whose
-// records are all made before the first measure (what the game and the clock note of each
-// read and sleep is forgotten as the clock moves on). Without a sanitizer: what glibc's
-// allocator has handed out and not had back, in every arena and in mapped chunks. Under
-// one: what the sanitizer's own allocator reports as in use (freed memory that it keeps
-// in quarantine does not count).
-std::size_t LiveHeapBytes() {
-#ifdef QUIVERNA_SOAK_SANITIZED
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-#endif
-}
+// The emulated service runs in a process of its own, so the live heap is the plugin's
+// side alone: the plugin and the simulated game, whose records are all made before the
+// first measure (what the game and the clock note of each read and sleep is forgotten as
+// the clock moves on).
+using testing_support::LiveHeapBytes;
 
 // The log is large by the end: counted as it is read, not held.
 long CountLines(const std::filesystem::path& path, const std::string& wanted) {
