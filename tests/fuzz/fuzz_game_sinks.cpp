@@ -95,8 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const float value = input.ConsumeBool() ? 1.0f : input.ConsumeFloatingPoint<float>();
     const float heldTime = input.ConsumeBool() ? 0.0f : input.ConsumeFloatingPoint<float>();
     const void* button = input.ConsumeBool() ? sim::MakeButtonEventNaming(game, world.String(), value, heldTime, table) : nullptr;
-    // Slot 8 of the handler's table, as the game's input system calls it.
-    const auto* slots = *reinterpret_cast<void* const* const*>(&g_inputHandler);
-    reinterpret_cast<void (*)(void*, const void*)>(slots[8])(&g_inputHandler, button);
+    // Slot 8 of the handler's table, as the game's input system calls it. A handler of its
+    // own: the module's one global lives with the entry points, which this target leaves out.
+    static F4SEMyInputHandler handler;
+    const auto* slots = *reinterpret_cast<void* const* const*>(&handler);
+    reinterpret_cast<void (*)(void*, const void*)>(slots[8])(&handler, button);
     return 0;
 }
