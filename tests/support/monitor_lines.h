@@ -1,5 +1,7 @@
 // The log as the monitors write it: their own lines, each play by name shortened to
-// "play <name>", the client's request lines left out.
+// "play <name>", the client's request lines left out. A request is written as two lines,
+// "request" and its JSON, and another thread's line may fall between them, so each is
+// left out by what it is rather than by where it stands.
 #pragma once
 
 #include <string>
@@ -12,14 +14,11 @@ using Lines = std::vector<std::string>;
 inline Lines MonitorLines(const Lines& log) {
     static const std::string kEvent = "]\tevent :";
     Lines lines;
-    for (std::size_t i = 0; i < log.size(); ++i) {
-        const std::string& line = log[i];
+    for (const std::string& line : log) {
         const std::size_t event = line.find(kEvent);
         if (!line.empty() && line[0] == '[' && event != std::string::npos) {
             lines.push_back("play " + line.substr(event + kEvent.size()));
-        } else if (line == "request") {
-            ++i;  // and the request itself
-        } else if (line != "is connected") {
+        } else if (line != "request" && line.rfind('{', 0) != 0 && line != "is connected") {
             lines.push_back(line);
         }
     }
