@@ -112,19 +112,9 @@ void* CountingLookup(std::uint32_t formId) {
     return g_game->Lookup(formId);
 }
 
-// The texts of every request the DLL logged, in order. Lines of other threads may come
-// between a "request" line and its text, so the texts are found by their form.
-std::vector<std::string> SentTexts() {
-    std::vector<std::string> texts;
-    for (const std::string& line : ReadLog()) {
-        if (line.rfind("{\"Body\":", 0) == 0) texts.push_back(line);
-    }
-    return texts;
-}
-
 std::vector<DecodedRequest> SentRequests() {
     std::vector<DecodedRequest> sent;
-    for (const std::string& text : SentTexts()) {
+    for (const std::string& text : LoggedRequests(ReadLog())) {
         DecodedRequest request = Decode(text);
         if (request.ok) sent.push_back(std::move(request));
     }
@@ -463,9 +453,9 @@ void GameSide(const std::wstring& dll) {
     const int threadsWithRegistration = ThreadCount();
     CheckStartUp(*world, before, threadsBefore, threadsWithRegistration);
 
-    Check(WaitFor([] { return SentTexts().size() >= 4; }, kLookupsSent),
+    Check(WaitFor([] { return LoggedRequests(ReadLog()).size() >= 4; }, kLookupsSent),
           kScenario + ": the registration and the three lookups go out", Joined(ReadLog()));
-    CheckRequestSequence(SentTexts(), kScenario, "the DLL's log");
+    CheckRequestSequence(LoggedRequests(ReadLog()), kScenario, "the DLL's log");
 
     // The game starts using its weapon-fired source, and the player opens VATS; both take
     // a few seconds of the DLL's threads, meanwhile the descriptions' replies are read.

@@ -216,8 +216,8 @@ void CheckRequestSequence(const std::vector<std::string>& texts, const std::stri
 
 std::vector<std::string> LoggedRequests(const std::vector<std::string>& log) {
     std::vector<std::string> texts;
-    for (std::size_t i = 0; i + 1 < log.size(); ++i) {
-        if (log[i] == "request") texts.push_back(log[i + 1]);
+    for (const std::string& line : log) {
+        if (line.rfind("{\"Body\":", 0) == 0) texts.push_back(line);
     }
     return texts;
 }

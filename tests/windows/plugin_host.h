@@ -126,7 +126,8 @@ DecodedRequest Decode(const std::string& text);
 // The registration and the three lookups, in order.
 void CheckRequestSequence(const std::vector<std::string>& texts, const std::string& scenario, const std::string& where);
 
-// The texts the DLL logged after each "request" line.
+// The texts of every request the DLL logged, in order. Lines of other threads may come
+// between a "request" line and its text, so the texts are found by their form.
 std::vector<std::string> LoggedRequests(const std::vector<std::string>& log);
 
 }  // namespace quiverna_windows_test
