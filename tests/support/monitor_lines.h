@@ -13,12 +13,13 @@ using Lines = std::vector<std::string>;
 
 inline Lines MonitorLines(const Lines& log) {
     static const std::string kEvent = "]\tevent :";
+    static const std::string kRequestText = "{\"Body\":";
     Lines lines;
     for (const std::string& line : log) {
         const std::size_t event = line.find(kEvent);
         if (!line.empty() && line[0] == '[' && event != std::string::npos) {
             lines.push_back("play " + line.substr(event + kEvent.size()));
-        } else if (line != "request" && line.rfind('{', 0) != 0 && line != "is connected") {
+        } else if (line != "request" && line.rfind(kRequestText, 0) != 0 && line != "is connected") {
             lines.push_back(line);
         }
     }
