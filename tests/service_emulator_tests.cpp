@@ -477,6 +477,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "off the vest: -1 20 120\n"}),
     [](const testing::TestParamInfo<VestCase>& param) { return param.param.name; });
 
+TEST(VestLegend, ExplainsEveryMarkThePicturesUseAndHowTheGridsAreSeen) {
+    EXPECT_EQ(sim::VestLegend(),
+              "The vest: the front grid as seen from in front of the wearer, the back grid as seen from\n"
+              "behind, five rows of four motors each, column 0 at the wearer's left on both.\n"
+              "  #  a motor a shake track drives\n"
+              "  ~  a motor an electrical track drives\n"
+              "  @  a motor both a shake and an electrical track drive\n"
+              "  .  a motor nothing drives\n"
+              "Motors a play names that are not on the vest follow \"off the vest:\".\n");
+}
+
 TEST(VestViewOfAPlay, ShowsTheNameAndTheVestOfWhatPlays) {
     sim::Play unknown{"play_effect_by_uuid", "NotAnEffect", {}, ""};
     EXPECT_EQ(sim::RenderPlay(unknown), "NotAnEffect (by name, not in the library)\n");

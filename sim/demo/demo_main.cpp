@@ -21,6 +21,7 @@
 #include "sim/game/sim_game.h"
 #include "sim/host/sim_host.h"
 #include "sim/service/haptics_emulator.h"
+#include "sim/service/vest_view.h"
 #include "sim/virtual_clock.h"
 
 namespace {
@@ -82,6 +83,7 @@ int main() {
         End(1);
     }
     audience.ShowWhatPlayed();
+    std::printf("\n%s", sim::VestLegend().c_str());
 
     if (!demo::TellStory(stage)) {
         std::fprintf(stderr, "the plugin never added its weapon-fired and reload sinks\n");

@@ -17,6 +17,8 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds kStep{500};
 constexpr milliseconds kShown{150};
+constexpr milliseconds kFineStep{100};
+constexpr milliseconds kFineStepShown{kShown * kFineStep.count() / kStep.count()};
 
 constexpr int kBodySlot = 3;
 constexpr int kRightHandSlot = 32;
@@ -75,6 +77,14 @@ void Stage::Live(milliseconds duration, const std::function<void()>& each) {
         if (!clock_.Advance(kStep)) std::fprintf(stderr, "the plugin's threads did not come back to sleep\n");
         audience_.ShowWhatPlayed();
         std::this_thread::sleep_for(kShown);
+    }
+}
+
+void Stage::LiveUntil(const std::function<bool()>& done, milliseconds longest) {
+    for (milliseconds lived{0}; lived < longest && !done(); lived += kFineStep) {
+        if (!clock_.Advance(kFineStep)) std::fprintf(stderr, "the plugin's threads did not come back to sleep\n");
+        audience_.ShowWhatPlayed();
+        std::this_thread::sleep_for(kFineStepShown);
     }
 }
 

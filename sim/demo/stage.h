@@ -41,6 +41,9 @@ public:
     // Lets the plugin's threads live through `duration` of game time, showing what played
     // after every step; `each` runs before every step.
     void Live(std::chrono::milliseconds duration, const std::function<void()>& each = {});
+    // The same in finer steps, until `done` holds or `longest` has passed: for a story line
+    // that must end between two plays of one thread.
+    void LiveUntil(const std::function<bool()>& done, std::chrono::milliseconds longest);
     // What the last event played, shown at once.
     void Show() { audience_.ShowWhatPlayed(); }
 

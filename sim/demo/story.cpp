@@ -15,6 +15,22 @@ namespace {
 using sim::Side;
 using std::chrono::milliseconds;
 
+constexpr std::size_t kBeatsOfAVeryLowHealthBurst = 7;
+
+// How often the plugin has asked to play `name` since line `from` of its log: each play
+// writes its event line, whether it is then sent or dropped.
+std::size_t PlaysLogged(std::size_t from, const std::string& name) {
+    const std::string ending = "\tevent :" + name;
+    const std::vector<std::string> lines = PluginLog();
+    std::size_t plays = 0;
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        if (lines[i].size() >= ending.size() && lines[i].compare(lines[i].size() - ending.size(), ending.size(), ending) == 0) {
+            ++plays;
+        }
+    }
+    return plays;
+}
+
 void Ambush(Stage& stage) {
     sim::HitScene& hits = stage.Hits();
     Say("raiders ambush the player: the first shoots a rifle from in front");
@@ -66,8 +82,11 @@ void Ambush(Stage& stage) {
 
 void Wounds(Stage& stage) {
     Say("badly hurt, 9 of 100 health: the heart beats in bursts of seven");
+    const std::size_t hurt = PluginLog().size();
     stage.SetHealth(9.0f);
-    stage.Live(milliseconds(4000));
+    // The monitor looks every 3 s, then beats seven times 400 ms apart and looks again at
+    // once: the stimpak comes after the seventh beat, before that next look.
+    stage.LiveUntil([&] { return PlaysLogged(hurt, "HeartBeat") >= kBeatsOfAVeryLowHealthBurst; }, milliseconds(6000));
 
     Say("a stimpak brings health back to 60, but the left leg is crippled");
     stage.Use(items::kStimpak);

@@ -9,6 +9,19 @@ namespace {
 
 constexpr const char* kRowLabelBlank = "       ";
 constexpr const char* kGap = "    ";
+constexpr const char* kOffVest = "off the vest:";
+
+struct MarkMeaning {
+    char mark;
+    const char* meaning;
+};
+
+constexpr MarkMeaning kLegend[] = {
+    {kShake, "a motor a shake track drives"},
+    {kElectrical, "a motor an electrical track drives"},
+    {kShakeAndElectrical, "a motor both a shake and an electrical track drive"},
+    {kIdle, "a motor nothing drives"},
+};
 
 struct Side {
     std::array<std::array<char, kColumns>, kRows> marks{};
@@ -69,10 +82,19 @@ std::string RenderVest(const std::vector<TrackDrive>& tracks) {
         out << '\n';
     }
     if (!offVest.empty()) {
-        out << "off the vest:";
+        out << kOffVest;
         for (int id : offVest) out << ' ' << id;
         out << '\n';
     }
+    return out.str();
+}
+
+std::string VestLegend() {
+    std::ostringstream out;
+    out << "The vest: the front grid as seen from in front of the wearer, the back grid as seen from\n"
+           "behind, five rows of four motors each, column 0 at the wearer's left on both.\n";
+    for (const MarkMeaning& entry : kLegend) out << "  " << entry.mark << "  " << entry.meaning << '\n';
+    out << "Motors a play names that are not on the vest follow \"" << kOffVest << "\".\n";
     return out.str();
 }
 

@@ -24,6 +24,10 @@ inline constexpr char kShakeAndElectrical = '@';
 // ends with a line feed.
 std::string RenderVest(const std::vector<TrackDrive>& tracks);
 
+// What the pictures' marks stand for and how the two grids are seen, for a reader who
+// meets them first. Every line ends with a line feed.
+std::string VestLegend();
+
 // The name and "(by content)" or "(by name)" on a line of its own, then the vest. A
 // description that cannot be read shows the play's motors as shaken. A name the library
 // lacks: "<name> (by name, not in the library)" and a line feed, without a vest.
