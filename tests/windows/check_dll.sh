@@ -124,8 +124,10 @@ else
 fi
 
 # The link's contents: the file's name, a zero, padding to four bytes, its CRC-32.
+# Given no output file objcopy would rewrite the DLL itself: it writes a copy, thrown away.
 link=$(mktemp)
-if "$objcopy" --dump-section .gnu_debuglink="$link" "$dll" 2>/dev/null && [[ -s $link ]]; then
+copy=$(mktemp)
+if "$objcopy" --dump-section .gnu_debuglink="$link" "$dll" "$copy" 2>/dev/null && [[ -s $link ]]; then
   IFS= read -r -d '' link_name <"$link"
   crc_at=$(( (${#link_name} + 1 + 3) / 4 * 4 ))
   link_crc=$(od -An -tx4 -j "$crc_at" -N 4 "$link" | tr -d ' ')
@@ -145,7 +147,7 @@ if "$objcopy" --dump-section .gnu_debuglink="$link" "$dll" 2>/dev/null && [[ -s 
 else
   fail "no debug link (.gnu_debuglink section)"
 fi
-rm -f "$link"
+rm -f "$link" "$copy"
 
 # The handler's object lies where the debug file says, in data the shipped DLL holds.
 in_data_section() {
