@@ -38,6 +38,12 @@ target_link_libraries(F4VR_Quiverna PRIVATE quiverna_core quiverna_warnings)
 set_target_properties(F4VR_Quiverna PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 if(WIN32)
   target_link_options(F4VR_Quiverna PRIVATE -static -static-libgcc -static-libstdc++)
+  # Line information for the debug file beside the shipped DLL; the DLL itself goes out
+  # without it.
+  target_compile_options(quiverna_core PRIVATE -g)
+  target_compile_options(F4VR_Quiverna PRIVATE -g)
+  include(${PROJECT_SOURCE_DIR}/cmake/split_debug_info.cmake)
+  quiverna_split_debug_info(F4VR_Quiverna)
 endif()
 
 add_library(quiverna_plugin STATIC ${QUIVERNA_ENTRY_SOURCES})

@@ -78,11 +78,13 @@ void OnF4SEMessage(host::F4SEMessage* message) {
 
 using namespace F4VR_Quiverna;
 
-// An entry point that throws answers false: the host then takes the plugin as not loaded.
+// A query that throws answers false: the host then takes the plugin as not loaded.
 bool F4SEPlugin_Query(const host::F4SEInterface* f4se, host::PluginInfo* info) {
     return CallGuarded("entry point", "F4SEPlugin_Query", false, [&] { return Query(f4se, info); });
 }
 
+// The extender is promised true from Load, so one that throws still answers true: the
+// plugin then stays idle, as when no messaging interface is offered.
 bool F4SEPlugin_Load(const host::F4SEInterface* f4se) {
-    return CallGuarded("entry point", "F4SEPlugin_Load", false, [&] { return Load(f4se); });
+    return CallGuarded("entry point", "F4SEPlugin_Load", true, [&] { return Load(f4se); });
 }

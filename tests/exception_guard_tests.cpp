@@ -165,11 +165,35 @@ TEST_F(ExceptionGuard, TheStartMessageShortOfMemoryReturnsToTheExtender) {
     EXPECT_EQ(LogCount("listener OnF4SEMessage ended by an exception: std::bad_alloc"), 1);
 }
 
-TEST_F(ExceptionGuard, AQueryShortOfMemoryAnswersThatThePluginIsNotLoaded) {
+// Query's false refuses the plugin; Load's answer is promised true to the extender
+// whatever happens inside it.
+struct EntryPointCase {
+    const char* name;
+    std::function<bool(sim::SimHost&)> call;
+    bool answer;
+    const char* line;
+};
+
+void PrintTo(const EntryPointCase& c, std::ostream* out) { *out << c.name; }
+
+const EntryPointCase kEntryPoints[] = {
+    {"Query", [](sim::SimHost& host) { return host.Query(testing_support::QueryPlugin); }, false,
+     "entry point F4SEPlugin_Query ended by an exception: std::bad_alloc"},
+    {"Load", [](sim::SimHost& host) { return host.Load(testing_support::LoadPlugin); }, true,
+     "entry point F4SEPlugin_Load ended by an exception: std::bad_alloc"},
+};
+
+class EntryPointShortOfMemory : public ExceptionGuard, public testing::WithParamInterface<EntryPointCase> {};
+
+TEST_P(EntryPointShortOfMemory, AnswersTheExtenderWithItsFallbackAndOneLine) {
+    const EntryPointCase& c = GetParam();
     sim::SimHost host;
-    const bool accepted = WithoutMemory([&] { return host.Query(testing_support::QueryPlugin); });
-    EXPECT_FALSE(accepted);
-    EXPECT_EQ(LogCount("entry point F4SEPlugin_Query ended by an exception: std::bad_alloc"), 1);
+    const bool answer = WithoutMemory([&] { return c.call(host); });
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(LogCount(c.line), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(EntryPoints, EntryPointShortOfMemory, testing::ValuesIn(kEntryPoints),
+                         [](const testing::TestParamInfo<EntryPointCase>& param) { return param.param.name; });
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "sim/game/sim_player.h"
 #include "tests/windows/dll_objects.h"
 #include "tests/windows/msvc_calls.h"
+#include "tests/windows/play_pacing.h"
 #include "tests/windows/plugin_host.h"
 
 namespace quiverna_windows_test {
@@ -364,6 +365,7 @@ void MonitorsTogether(World& world) {
     const std::size_t swimsBefore = CountSent(swimming);
     const std::string rainLine = "Enabling rain effects...";
 
+    const auto began = Clock::now();
     sim::SetActorValue(world.health, 15.0f);
     sim::SetActorValue(world.leftLeg, 20.0f);
     sim::SetSwimming(player, true);
@@ -374,6 +376,9 @@ void MonitorsTogether(World& world) {
                    CountSent(swimming) >= swimsBefore + 2 && Contains(ReadLog(), rainLine);
         },
         kMonitorsPlayed);
+    CheckPlays(kScenario, pacing::kLowHealthBeat, CountSent(heartbeats) - beatsBefore, began);
+    CheckPlays(kScenario, pacing::kCrippledLimb, CountSent(crippled) - crippledBefore, began);
+    CheckPlays(kScenario, pacing::kSwimming, CountSent(swimming) - swimsBefore, began);
     sim::SetActorValue(world.health, 100.0f);
     sim::SetActorValue(world.leftLeg, 100.0f);
     sim::SetSwimming(player, false);
@@ -403,11 +408,13 @@ void PowerArmorWalk(World& world) {
     const std::size_t rightBefore = CountSent(right);
     void* root = sim::RootNode(player);
     sim::Position at{0.0f, 0.0f, 0.0f};
+    const auto began = Clock::now();
     for (auto walked = milliseconds{0}; walked < kWalked; walked += kWalkStep) {
         at.x += kWalkStepLength;
         sim::SetPosition(root, at);
         std::this_thread::sleep_for(kWalkStep);
     }
+    CheckPlays(kScenario, pacing::kPowerArmorStep, CountSent(left) - leftBefore + CountSent(right) - rightBefore, began);
     Check(CountSent(left) > leftBefore && CountSent(right) > rightBefore,
           kScenario + ": walking in power armour sends steps of both legs",
           std::to_string(CountSent(left) - leftBefore) + " left, " + std::to_string(CountSent(right) - rightBefore) + " right");
@@ -420,6 +427,7 @@ void JetpackBurst(World& world) {
     void* player = world.scene.Player();
     const auto jetpack = PlayByName("JetPack");
     const std::size_t before = CountSent(jetpack);
+    const auto began = Clock::now();
     sim::SetActiveEffects(world.game, player, {sim::MakeActiveEffect(world.game, world.jetpackEffect)});
     sim::SetActorCondition(true);
     void* root = sim::RootNode(player);
@@ -429,6 +437,7 @@ void JetpackBurst(World& world) {
         sim::SetPosition(root, at);
         std::this_thread::sleep_for(kWalkStep);
     }
+    CheckPlays(kScenario, pacing::kJetpack, CountSent(jetpack) - before, began);
     sim::SetActorCondition(false);
     sim::SetActiveEffects(world.game, player, {});
     ExpectLine(ReadLog(), kScenario, "Jetpack active...");
@@ -460,13 +469,16 @@ void GameSide(const std::wstring& dll) {
     // The game starts using its weapon-fired source, and the player opens VATS; both take
     // a few seconds of the DLL's threads, meanwhile the descriptions' replies are read.
     world->game.WeaponFiredSource().AddGameSink();
-    CheckBothSinksContinue(world->ui.OpenMenu("VATSMenu"), "VATS opening");
     const auto heartbeats = PlayByName("HeartBeat");
+    const std::size_t beatsAtOpen = CountSent(heartbeats);
+    const auto opened = Clock::now();
+    CheckBothSinksContinue(world->ui.OpenMenu("VATSMenu"), "VATS opening");
     Check(WaitFor([&] { return CountSent(heartbeats) >= 2; }, kTwoHeartbeats),
           kScenario + ": the heart beats twice while VATS is open", std::to_string(CountSent(heartbeats)) + " beats");
     CheckWeaponSinks(*world, threadsWithRegistration);
     CheckBothSinksContinue(world->ui.CloseMenu("VATSMenu"), "VATS closing");
     const std::size_t beatsAtClose = CountSent(heartbeats);
+    CheckPlays(kScenario, pacing::kVatsHeartbeat, beatsAtClose - beatsAtOpen, opened);
     const auto closed = Clock::now();
 
     void* player = world->scene.Player();
