@@ -7,11 +7,10 @@
 #include "game/keywords.h"
 #include "host/debug_log.h"
 #include "host/form_records.h"
+#include "host/known_forms.h"
 
 namespace F4VR_Quiverna {
 namespace {
-
-constexpr std::uint32_t kPlayerFormId = 0x14;
 
 // A race with either keyword is no creature.
 constexpr std::uint32_t kNoCreatureKeywords[] = {0x13794, 0x2CB72};
@@ -50,7 +49,7 @@ const host::TESForm* RaceOf(const host::Actor* actor) {
 
 bool IsCreatureActor(const host::Actor* actor) {
     const host::TESForm* race = RaceOf(actor);
-    if (race == nullptr || actor->form.formID == kPlayerFormId) return false;
+    if (race == nullptr || actor->form.formID == host::kPlayerFormId) return false;
     for (const std::uint32_t keywordId : kNoCreatureKeywords) {
         if (FormHasKeyword(race, keywordId)) return false;
     }

@@ -37,15 +37,6 @@ constexpr float kMovementThreshold = 1500.0f;
 constexpr int kJetpackDelayMinMs = 0;
 constexpr int kJetpackDelayMaxMs = 50;
 
-struct StepEffects {
-    const char* left;
-    const char* right;
-};
-constexpr StepEffects kRunningSteps{"PowerArmorLeftLegRunning", "PowerArmorRightLegRunning"};
-constexpr StepEffects kWalkingSteps{"PowerArmorLeftLegWalking", "PowerArmorRightLegWalking"};
-
-constexpr const char* kJetPack = "JetPack";
-
 void Play(const char* effect) {
     LogEffectLine(effect);
     PlayEffect(effect);

@@ -10,10 +10,6 @@
 
 namespace F4VR_Quiverna {
 
-inline constexpr std::uint32_t kPlayerFormId = 0x14;
-inline constexpr std::string_view kNoWeapon = "NoWeapon";
-inline constexpr std::string_view kNoFeedback = "NoFeedback";
-
 struct HeldWeapon {
     const host::TESObjectWEAP* weapon;
     const host::WeaponInstanceData* instance;

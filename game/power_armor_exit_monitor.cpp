@@ -22,8 +22,6 @@ struct Waits {
 };
 constexpr Waits kWaits{milliseconds(5000), milliseconds(3000), milliseconds(500)};
 
-constexpr const char* kExitPowerArmor = "ExitPowerArmor";
-
 }  // namespace
 
 void PowerArmorExitPass(bool& firstPass) {

@@ -19,8 +19,6 @@ struct Waits {
 };
 constexpr Waits kWaits{milliseconds(5000), milliseconds(1000), milliseconds(3000)};
 
-constexpr const char* kSwimming = "Swimming";
-
 }  // namespace
 
 void SwimPass() {

@@ -4,6 +4,7 @@
 
 #include "game/effect_line.h"
 #include "game/menu_state.h"
+#include "game/shared_names.h"
 #include "haptics/haptics_client.h"
 #include "host/host_services.h"
 #include "host/sleep.h"
@@ -12,8 +13,6 @@ namespace F4VR_Quiverna {
 namespace {
 
 using std::chrono::milliseconds;
-
-constexpr const char* kHeartBeat = "HeartBeat";
 
 // Waits of one pass.
 constexpr milliseconds kPlayerNotReadyWait{5000};

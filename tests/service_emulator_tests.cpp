@@ -14,9 +14,22 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "game/consumable_classification.h"
+#include "game/damage_classification.h"
+#include "game/equip_sink.h"
+#include "game/health_monitor.h"
+#include "game/hit_sink.h"
+#include "game/jetpack_power_armor_monitor.h"
+#include "game/power_armor_exit_monitor.h"
+#include "game/shared_names.h"
+#include "game/survival_monitor.h"
+#include "game/swim_monitor.h"
+#include "game/weapon_classification.h"
+#include "haptics/directional_play.h"
 #include "sim/service/base64_text.h"
 #include "sim/service/haptics_emulator.h"
 #include "sim/service/test_service.h"
@@ -410,6 +423,93 @@ TEST(EmulatorLibrary, HoldsTheDirectionalDamageEffectsAndSomePlainOnes) {
     }
     EXPECT_TRUE(electrical);
 }
+
+// Where the plugin keeps the names it asks the service to play, by name or by content,
+// read from its own tables and constants so that a name added there is checked here.
+struct PlayedNames {
+    const char* where;
+    std::vector<std::string_view> (*names)();
+};
+
+void PrintTo(const PlayedNames& c, std::ostream* out) { *out << c.where; }
+
+std::vector<std::string_view> BothHands(std::initializer_list<F4VR_Quiverna::HandedEffect> effects) {
+    std::vector<std::string_view> names;
+    for (const F4VR_Quiverna::HandedEffect& effect : effects) {
+        names.push_back(effect.rightHand);
+        names.push_back(effect.leftHand);
+    }
+    return names;
+}
+
+// The kickback names are left out: nothing asks for them, so they never reach the service.
+const PlayedNames kPlayedNames[] = {
+    {"FireEffects",
+     [] {
+         std::vector<std::string_view> names;
+         for (const auto& row : F4VR_Quiverna::kFireRows) names.insert(names.end(), {row.effect.rightHand, row.effect.leftHand});
+         return names;
+     }},
+    {"ReloadEffects", [] { return BothHands({F4VR_Quiverna::kReloadEffect}); }},
+    {"ConsumableEffects",
+     [] {
+         std::vector<std::string_view> names = {F4VR_Quiverna::kUnlistedConsumable};
+         for (const auto& row : F4VR_Quiverna::kConsumableKeywords) names.push_back(row.effectName);
+         return names;
+     }},
+    {"PowerArmorEntryAndExit",
+     [] { return std::vector<std::string_view>{F4VR_Quiverna::kEnterPowerArmor, F4VR_Quiverna::kExitPowerArmor}; }},
+    {"DirectionalDamage",
+     [] {
+         return std::vector<std::string_view>(std::begin(F4VR_Quiverna::kDirectionalEffects),
+                                              std::end(F4VR_Quiverna::kDirectionalEffects));
+     }},
+    {"HitsWithoutDirection",
+     [] { return std::vector<std::string_view>{F4VR_Quiverna::kFallDamage, F4VR_Quiverna::kPainTrainCharge}; }},
+    {"PlayerMeleeEffects",
+     [] { return BothHands({F4VR_Quiverna::kMeleeHit, F4VR_Quiverna::kMeleeMajorHit, F4VR_Quiverna::kMeleeBombHit}); }},
+    {"LastingEnvironmentalDamage",
+     [] {
+         std::vector<std::string_view> names;
+         for (const auto& kind : F4VR_Quiverna::kDamageKinds) names.push_back(kind.environmentalName);
+         return names;
+     }},
+    {"InfectionHungerAndThirst",
+     [] {
+         std::vector<std::string_view> names;
+         for (const auto& row : F4VR_Quiverna::kSurvivalEffects) names.push_back(row.effectName);
+         return names;
+     }},
+    {"CrippledLimbs",
+     [] {
+         std::vector<std::string_view> names;
+         for (const auto& limb : F4VR_Quiverna::kLimbs) names.push_back(limb.effectName);
+         return names;
+     }},
+    {"HeartBeat", [] { return std::vector<std::string_view>{F4VR_Quiverna::kHeartBeat}; }},
+    {"JetpackAndPowerArmorSteps",
+     [] {
+         using F4VR_Quiverna::kRunningSteps, F4VR_Quiverna::kWalkingSteps;
+         return std::vector<std::string_view>{F4VR_Quiverna::kJetPack, kRunningSteps.left, kRunningSteps.right,
+                                              kWalkingSteps.left, kWalkingSteps.right};
+     }},
+    {"Swimming", [] { return std::vector<std::string_view>{F4VR_Quiverna::kSwimming}; }},
+};
+
+class EmulatorLibraryHolds : public testing::TestWithParam<PlayedNames> {};
+
+TEST_P(EmulatorLibraryHolds, EveryEffectThePluginPlaysFromThere) {
+    const sim::EffectLibrary library(sim::EffectLibrary::DefaultDirectory());
+    const std::vector<std::string_view> names = GetParam().names();
+    EXPECT_FALSE(names.empty()) << "the walk found the table";
+    for (std::string_view name : names) {
+        EXPECT_NE(name, F4VR_Quiverna::kNoFeedback) << "a table that plays nothing";
+        EXPECT_NE(library.Find(std::string(name)), nullptr) << name << " is not in the library";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PluginTables, EmulatorLibraryHolds, testing::ValuesIn(kPlayedNames),
+                         [](const testing::TestParamInfo<PlayedNames>& param) { return std::string(param.param.where); });
 
 TEST(EmulatorBase64, TakesOnlyPaddedStandardBase64) {
     EXPECT_EQ(sim::EncodeBase64("611660;Fallout4 VR"), "NjExNjYwO0ZhbGxvdXQ0IFZS");
