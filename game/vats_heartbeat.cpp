@@ -4,6 +4,7 @@
 
 #include "game/effect_line.h"
 #include "game/menu_state.h"
+#include "game/monitor_gates.h"
 #include "game/shared_names.h"
 #include "haptics/haptics_client.h"
 #include "host/host_services.h"
@@ -24,10 +25,7 @@ constexpr milliseconds kVatsClosedWait{1500};
 // No blocking-menu gate: VATS is not a blocking menu, and the heartbeat goes on whatever
 // other menu is open.
 void VatsHeartbeatPass() {
-    if (!IsPlayerReady()) {
-        SleepFor(kPlayerNotReadyWait);
-        return;
-    }
+    if (ReadyPlayerElseWait(kPlayerNotReadyWait) == nullptr) return;
     if (!IsVatsMenuOpen()) {
         SleepFor(kVatsClosedWait);
         return;
