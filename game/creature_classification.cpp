@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "game/keywords.h"
+#include "game/shared_names.h"
 #include "host/debug_log.h"
 #include "host/form_records.h"
 #include "host/known_forms.h"
@@ -35,8 +36,6 @@ constexpr CreatureRow kCreatureRows[] = {
     {{0x13798}, "UnarmedAnimal"},
     {{0x13795}, "UnarmedCreature"},
 };
-
-constexpr std::string_view kUnarmed = "Unarmed";
 
 // The actor's race as a form, or null with the log line.
 const host::TESForm* RaceOf(const host::Actor* actor) {

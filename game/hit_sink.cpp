@@ -229,7 +229,7 @@ void ClassifyWeaponSource(PlayerHit& hit, const host::TESForm* source) {
     if (hit.enchantmentFeedback != kNoFeedback && Contains(kElementalOnlyWeaponTypes, std::string_view(hit.feedback))) {
         hit.feedback = kIgnore;
     }
-    if (hit.creature && hit.feedback == "Unarmed") hit.feedback = CreatureUnarmedName(hit.attackerActor);
+    if (hit.creature && hit.feedback == kUnarmed) hit.feedback = CreatureUnarmedName(hit.attackerActor);
 }
 
 void ClassifyPlayerHitSource(PlayerHit& hit) {
@@ -312,7 +312,7 @@ void HandlePlayerHit(const host::TESHitEvent& event, host::TESObjectREFR* attack
     if (hit.melee && IsRangedName(hit.feedback)) {
         // A blow struck with a ranged weapon counts as an unarmed blow, without its
         // elemental part.
-        hit.feedback = "Unarmed";
+        hit.feedback = kUnarmed;
         hit.enchantmentFeedback = kNoFeedback;
     }
     PlayBodyEffect(hit);
