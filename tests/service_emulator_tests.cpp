@@ -433,12 +433,18 @@ struct PlayedNames {
 
 void PrintTo(const PlayedNames& c, std::ostream* out) { *out << c.where; }
 
-std::vector<std::string_view> BothHands(std::initializer_list<F4VR_Quiverna::HandedEffect> effects) {
+namespace plugin = F4VR_Quiverna;
+
+template <class Row, std::size_t N, class Name>
+std::vector<std::string_view> NamesIn(const Row (&rows)[N], Name Row::*name) {
     std::vector<std::string_view> names;
-    for (const F4VR_Quiverna::HandedEffect& effect : effects) {
-        names.push_back(effect.rightHand);
-        names.push_back(effect.leftHand);
-    }
+    for (const Row& row : rows) names.emplace_back(row.*name);
+    return names;
+}
+
+std::vector<std::string_view> BothHands(std::initializer_list<plugin::HandedEffect> effects) {
+    std::vector<std::string_view> names;
+    for (const plugin::HandedEffect& effect : effects) names.insert(names.end(), {effect.rightHand, effect.leftHand});
     return names;
 }
 
@@ -447,53 +453,32 @@ const PlayedNames kPlayedNames[] = {
     {"FireEffects",
      [] {
          std::vector<std::string_view> names;
-         for (const auto& row : F4VR_Quiverna::kFireRows) names.insert(names.end(), {row.effect.rightHand, row.effect.leftHand});
+         for (const plugin::FireRow& row : plugin::kFireRows) names.insert(names.end(), {row.effect.rightHand, row.effect.leftHand});
          return names;
      }},
-    {"ReloadEffects", [] { return BothHands({F4VR_Quiverna::kReloadEffect}); }},
+    {"ReloadEffects", [] { return BothHands({plugin::kReloadEffect}); }},
     {"ConsumableEffects",
      [] {
-         std::vector<std::string_view> names = {F4VR_Quiverna::kUnlistedConsumable};
-         for (const auto& row : F4VR_Quiverna::kConsumableKeywords) names.push_back(row.effectName);
+         std::vector<std::string_view> names = NamesIn(plugin::kConsumableKeywords, &plugin::ConsumableRow::effectName);
+         names.push_back(plugin::kUnlistedConsumable);
          return names;
      }},
-    {"PowerArmorEntryAndExit",
-     [] { return std::vector<std::string_view>{F4VR_Quiverna::kEnterPowerArmor, F4VR_Quiverna::kExitPowerArmor}; }},
+    {"PowerArmorEntryAndExit", [] { return std::vector<std::string_view>{plugin::kEnterPowerArmor, plugin::kExitPowerArmor}; }},
     {"DirectionalDamage",
-     [] {
-         return std::vector<std::string_view>(std::begin(F4VR_Quiverna::kDirectionalEffects),
-                                              std::end(F4VR_Quiverna::kDirectionalEffects));
-     }},
-    {"HitsWithoutDirection",
-     [] { return std::vector<std::string_view>{F4VR_Quiverna::kFallDamage, F4VR_Quiverna::kPainTrainCharge}; }},
-    {"PlayerMeleeEffects",
-     [] { return BothHands({F4VR_Quiverna::kMeleeHit, F4VR_Quiverna::kMeleeMajorHit, F4VR_Quiverna::kMeleeBombHit}); }},
-    {"LastingEnvironmentalDamage",
-     [] {
-         std::vector<std::string_view> names;
-         for (const auto& kind : F4VR_Quiverna::kDamageKinds) names.push_back(kind.environmentalName);
-         return names;
-     }},
-    {"InfectionHungerAndThirst",
-     [] {
-         std::vector<std::string_view> names;
-         for (const auto& row : F4VR_Quiverna::kSurvivalEffects) names.push_back(row.effectName);
-         return names;
-     }},
-    {"CrippledLimbs",
-     [] {
-         std::vector<std::string_view> names;
-         for (const auto& limb : F4VR_Quiverna::kLimbs) names.push_back(limb.effectName);
-         return names;
-     }},
-    {"HeartBeat", [] { return std::vector<std::string_view>{F4VR_Quiverna::kHeartBeat}; }},
+     [] { return std::vector<std::string_view>(std::begin(plugin::kDirectionalEffects), std::end(plugin::kDirectionalEffects)); }},
+    {"HitsWithoutDirection", [] { return std::vector<std::string_view>{plugin::kFallDamage, plugin::kPainTrainCharge}; }},
+    {"PlayerMeleeEffects", [] { return BothHands({plugin::kMeleeHit, plugin::kMeleeMajorHit, plugin::kMeleeBombHit}); }},
+    {"LastingEnvironmentalDamage", [] { return NamesIn(plugin::kDamageKinds, &plugin::DamageKind::environmentalName); }},
+    {"InfectionHungerAndThirst", [] { return NamesIn(plugin::kSurvivalEffects, &plugin::SurvivalEffect::effectName); }},
+    {"CrippledLimbs", [] { return NamesIn(plugin::kLimbs, &plugin::Limb::effectName); }},
+    {"HeartBeat", [] { return std::vector<std::string_view>{plugin::kHeartBeat}; }},
     {"JetpackAndPowerArmorSteps",
      [] {
-         using F4VR_Quiverna::kRunningSteps, F4VR_Quiverna::kWalkingSteps;
-         return std::vector<std::string_view>{F4VR_Quiverna::kJetPack, kRunningSteps.left, kRunningSteps.right,
-                                              kWalkingSteps.left, kWalkingSteps.right};
+         using plugin::kRunningSteps, plugin::kWalkingSteps;
+         return std::vector<std::string_view>{plugin::kJetPack, kRunningSteps.left, kRunningSteps.right, kWalkingSteps.left,
+                                              kWalkingSteps.right};
      }},
-    {"Swimming", [] { return std::vector<std::string_view>{F4VR_Quiverna::kSwimming}; }},
+    {"Swimming", [] { return std::vector<std::string_view>{plugin::kSwimming}; }},
 };
 
 class EmulatorLibraryHolds : public testing::TestWithParam<PlayedNames> {};
@@ -503,7 +488,7 @@ TEST_P(EmulatorLibraryHolds, EveryEffectThePluginPlaysFromThere) {
     const std::vector<std::string_view> names = GetParam().names();
     EXPECT_FALSE(names.empty()) << "the walk found the table";
     for (std::string_view name : names) {
-        EXPECT_NE(name, F4VR_Quiverna::kNoFeedback) << "a table that plays nothing";
+        EXPECT_NE(name, plugin::kNoFeedback) << "a table that plays nothing";
         EXPECT_NE(library.Find(std::string(name)), nullptr) << name << " is not in the library";
     }
 }
