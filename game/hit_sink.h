@@ -11,7 +11,8 @@
 
 namespace F4VR_Quiverna {
 
-// A hit on the player whose attacker could not be located plays this, by name.
+// A hit on the player from nobody who can be placed, whose source names nothing, plays
+// this, by name.
 inline constexpr const char* kFallDamage = "FallDamage";
 // A hit the player deals with the pain-train spell.
 inline constexpr const char* kPainTrainCharge = "PlayerPainTrainCharge";
