@@ -1,23 +1,24 @@
 #include "game/container_sink.h"
 
 #include "game/player_weapon.h"
+#include "game/shared_names.h"
 #include "game/weapon_classification.h"
 #include "host/debug_log.h"
 #include "host/guarded_call.h"
 #include "host/host_services.h"
+#include "host/known_forms.h"
 
 namespace F4VR_Quiverna {
 namespace {
 
 using image::TypeDescriptor;
 
-constexpr std::uint8_t kAmmunitionFormType = 44;
 // More than a few rounds at once is no shot.
 constexpr std::uint32_t kMostRoundsPerShot = 3;
 
 // A few items leaving the player's inventory for no container.
 bool IsSpentFromPlayer(const host::TESContainerChangedEvent& event) {
-    return event.sourceContainerFormId == kPlayerFormId && event.targetContainerFormId == 0 && event.itemFormId != 0 &&
+    return event.sourceContainerFormId == host::kPlayerFormId && event.targetContainerFormId == 0 && event.itemFormId != 0 &&
            event.referenceFormId == 0 && event.uniqueId == 0 && event.count <= kMostRoundsPerShot;
 }
 
@@ -28,7 +29,7 @@ void OnContainerChanged(const host::TESContainerChangedEvent* event) {
                        static_cast<unsigned>(event->uniqueId), static_cast<int>(event->count));
 
     const host::TESForm* form = LookupFormByID(event->itemFormId);
-    if (form == nullptr || FormType(form) != kAmmunitionFormType) return;
+    if (form == nullptr || FormType(form) != host::form_type::kAmmunition) return;
     const void* ammunition = DynamicCast(form, TypeDescriptor::Form, TypeDescriptor::Ammunition);
     if (ammunition == nullptr) return;
 

@@ -5,13 +5,13 @@
 #include <string_view>
 
 #include "game/keywords.h"
+#include "game/shared_names.h"
 #include "host/debug_log.h"
 #include "host/form_records.h"
+#include "host/known_forms.h"
 
 namespace F4VR_Quiverna {
 namespace {
-
-constexpr std::uint32_t kPlayerFormId = 0x14;
 
 // A race with either keyword is no creature.
 constexpr std::uint32_t kNoCreatureKeywords[] = {0x13794, 0x2CB72};
@@ -37,8 +37,6 @@ constexpr CreatureRow kCreatureRows[] = {
     {{0x13795}, "UnarmedCreature"},
 };
 
-constexpr std::string_view kUnarmed = "Unarmed";
-
 // The actor's race as a form, or null with the log line.
 const host::TESForm* RaceOf(const host::Actor* actor) {
     const host::TESForm* race = actor != nullptr ? host::AsForm(actor->race) : nullptr;
@@ -50,7 +48,7 @@ const host::TESForm* RaceOf(const host::Actor* actor) {
 
 bool IsCreatureActor(const host::Actor* actor) {
     const host::TESForm* race = RaceOf(actor);
-    if (race == nullptr || actor->form.formID == kPlayerFormId) return false;
+    if (race == nullptr || actor->form.formID == host::kPlayerFormId) return false;
     for (const std::uint32_t keywordId : kNoCreatureKeywords) {
         if (FormHasKeyword(race, keywordId)) return false;
     }

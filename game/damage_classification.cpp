@@ -4,33 +4,15 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/actor_values.h"
+#include "game/shared_names.h"
 #include "host/debug_log.h"
 #include "host/host_services.h"
+#include "host/known_forms.h"
 
 namespace F4VR_Quiverna {
 namespace {
 
-constexpr std::string_view kNoFeedback = "NoFeedback";
 constexpr std::string_view kFlashForward = "FlashForward";
-
-// The first row whose entry is the very record a magic effect names decides.
-struct DamageKind {
-    const host::ActorValueInfo* ActorValues::*entry;
-    std::string_view environmentalName;
-    std::string_view damageTypeName;
-};
-
-constexpr DamageKind kDamageKinds[] = {
-    {&ActorValues::fire, "EnvironmentalFire", "FireDamage"},
-    {&ActorValues::energy, "EnvironmentalEnergy", "EnergyDamage"},
-    {&ActorValues::electric, "EnvironmentalElectric", "ElectricDamage"},
-    {&ActorValues::frost, "EnvironmentalFrost", "FrostDamage"},
-    {&ActorValues::poison, "EnvironmentalPoison", "PoisonDamage"},
-    {&ActorValues::radiationSecond, "EnvironmentalRadiation", "RadiationDamage"},
-    {&ActorValues::radiationFirst, "EnvironmentalRadiation", "RadiationDamage"},
-    {&ActorValues::magic, "EnvironmentalMagic", "MagicDamage"},
-};
 
 // Spells named by their form id, whatever their effect items hold.
 struct SpellRow {
@@ -56,8 +38,6 @@ constexpr SpellRow kSpellRows[] = {
 constexpr std::uint32_t kFlashForwardExplosions[] = {0x15FF5E, 0x1E55DA, 0x1E55D8, 0x16FC23, 0x165597, 0x1E55D7};
 
 constexpr std::uint32_t kDamagingFlag = 0x1;
-constexpr std::uint8_t kExplosionFormType = 90;
-constexpr std::uint8_t kSpellCarrierFormType = 52;
 
 // Nested explosions are followed this deep and no further, which also ends a chain
 // that loops back on itself.
@@ -158,11 +138,11 @@ std::string ExplosionEnvironmentalName(const host::BGSExplosion* explosion) {
 
         const host::TESForm* nested = explosion->nestedForm;
         if (nested == nullptr) break;
-        if (nested->formType == kSpellCarrierFormType) {
+        if (nested->formType == host::form_type::kSpellCarrier) {
             const host::SpellItem* spell = reinterpret_cast<const host::FormType52*>(nested)->spell;
             return spell != nullptr ? SpellEnvironmentalName(spell) : std::string(kNoFeedback);
         }
-        if (nested->formType != kExplosionFormType) break;
+        if (nested->formType != host::form_type::kExplosion) break;
         explosion = static_cast<const host::BGSExplosion*>(
             DynamicCast(nested, image::TypeDescriptor::Form, image::TypeDescriptor::Explosion));
     }

@@ -6,11 +6,32 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "game/actor_values.h"
 #include "host/form_records.h"
 #include "host/magic_records.h"
 
 namespace F4VR_Quiverna {
+
+// The kinds of damage: the first row whose entry is the very record a magic effect names
+// decides.
+struct DamageKind {
+    const host::ActorValueInfo* ActorValues::*entry;
+    std::string_view environmentalName;
+    std::string_view damageTypeName;
+};
+
+inline constexpr DamageKind kDamageKinds[] = {
+    {&ActorValues::fire, "EnvironmentalFire", "FireDamage"},
+    {&ActorValues::energy, "EnvironmentalEnergy", "EnergyDamage"},
+    {&ActorValues::electric, "EnvironmentalElectric", "ElectricDamage"},
+    {&ActorValues::frost, "EnvironmentalFrost", "FrostDamage"},
+    {&ActorValues::poison, "EnvironmentalPoison", "PoisonDamage"},
+    {&ActorValues::radiationSecond, "EnvironmentalRadiation", "RadiationDamage"},
+    {&ActorValues::radiationFirst, "EnvironmentalRadiation", "RadiationDamage"},
+    {&ActorValues::magic, "EnvironmentalMagic", "MagicDamage"},
+};
 
 std::string MagicEffectEnvironmentalName(const host::EffectSetting* effect);
 std::string EnchantmentDamageTypeName(const host::EnchantmentItem* enchantment);

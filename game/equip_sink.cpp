@@ -11,15 +11,12 @@
 #include "host/form_records.h"
 #include "host/guarded_call.h"
 #include "host/host_services.h"
+#include "host/known_forms.h"
 
 namespace F4VR_Quiverna {
 namespace {
 
 using image::TypeDescriptor;
-
-constexpr std::uint8_t kArmorFormType = 29;
-constexpr std::uint8_t kConsumableFormType = 48;
-constexpr const char* kEnterPowerArmor = "EnterPowerArmor";
 
 // The pad's bytes as text: up to the first zero byte, at most all four of them.
 struct PadText {
@@ -52,8 +49,8 @@ void OnEquip(const host::TESEquipEvent* event) {
     const host::TESForm* form = LookupFormByID(event->itemFormId);
     if (form == nullptr) return;
     switch (FormType(form)) {
-        case kArmorFormType: OnArmorEquipped(form); break;
-        case kConsumableFormType: OnConsumableEquipped(form); break;
+        case host::form_type::kArmor: OnArmorEquipped(form); break;
+        case host::form_type::kConsumable: OnConsumableEquipped(form); break;
         default: break;
     }
 }

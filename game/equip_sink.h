@@ -7,6 +7,8 @@
 
 namespace F4VR_Quiverna {
 
+inline constexpr const char* kEnterPowerArmor = "EnterPowerArmor";
+
 class TESEquipEventHandler final : public host::EventSink<TESEquipEventHandler, host::TESEquipEvent> {
 public:
     host::EventResult HandleEvent(const host::TESEquipEvent* event, host::BSTEventSource<host::TESEquipEvent>* source) override;

@@ -6,6 +6,7 @@
 #include "game/actor_values.h"
 #include "game/effect_line.h"
 #include "game/monitor_gates.h"
+#include "game/shared_names.h"
 #include "haptics/haptics_client.h"
 #include "host/actor_value_owner.h"
 #include "host/debug_log.h"
@@ -17,24 +18,6 @@ namespace F4VR_Quiverna {
 namespace {
 
 using std::chrono::milliseconds;
-
-struct Limb {
-    const host::ActorValueInfo* ActorValues::*actorValue;
-    float HealthMonitorState::*lastCondition;
-    const char* name;  // its line: "<name> Crippled: <condition>/100"
-    const char* effectName;
-};
-
-// In the order the monitor handles them.
-constexpr Limb kLimbs[] = {
-    {&ActorValues::headCondition, &HealthMonitorState::headCripple, "Head", "CrippledHead"},                  // 0x36C
-    {&ActorValues::torsoCondition, &HealthMonitorState::torsoCripple, "Torso", "CrippledTorso"},              // 0x36D
-    {&ActorValues::leftLegCondition, &HealthMonitorState::leftLegCripple, "Left Leg", "CrippledLeftLeg"},     // 0x370
-    {&ActorValues::rightLegCondition, &HealthMonitorState::rightLegCripple, "Right Leg", "CrippledRightLeg"}, // 0x371
-    {&ActorValues::leftArmCondition, &HealthMonitorState::leftArmCripple, "Left Arm", "CrippledLeftArm"},     // 0x36E
-    {&ActorValues::rightArmCondition, &HealthMonitorState::rightArmCripple, "Right Arm", "CrippledRightArm"}, // 0x36F
-    {&ActorValues::brainCondition, &HealthMonitorState::brainCripple, "Brain", "CrippledBrain"},              // 0x372
-};
 
 // A limb is measured against this, whatever the game's maximum of it.
 constexpr float kLimbMaximum = 100.0f;
@@ -53,8 +36,6 @@ constexpr HeartbeatBurst kBursts[] = {
     {0.1f, "Very Low Health Effect", 7, milliseconds{400}},
     {0.2f, "Low Health Effect", 4, milliseconds{600}},
 };
-
-constexpr const char* kHeartBeat = "HeartBeat";
 
 constexpr milliseconds kPlayerNotReadyWait{3000};
 constexpr milliseconds kBlockingMenuWait{3000};

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "game/actor_values.h"
+
 namespace F4VR_Quiverna {
 
 // What the monitor last read; 100 everywhere at its start.
@@ -18,6 +20,24 @@ struct HealthMonitorState {
     float brainCripple = 100.0f;
     // A heartbeat burst ran in this pass, so the pass has waited enough.
     bool burst = false;
+};
+
+struct Limb {
+    const host::ActorValueInfo* ActorValues::*actorValue;
+    float HealthMonitorState::*lastCondition;
+    const char* name;  // its line: "<name> Crippled: <condition>/100"
+    const char* effectName;
+};
+
+// In the order the monitor handles them.
+inline constexpr Limb kLimbs[] = {
+    {&ActorValues::headCondition, &HealthMonitorState::headCripple, "Head", "CrippledHead"},                  // 0x36C
+    {&ActorValues::torsoCondition, &HealthMonitorState::torsoCripple, "Torso", "CrippledTorso"},              // 0x36D
+    {&ActorValues::leftLegCondition, &HealthMonitorState::leftLegCripple, "Left Leg", "CrippledLeftLeg"},     // 0x370
+    {&ActorValues::rightLegCondition, &HealthMonitorState::rightLegCripple, "Right Leg", "CrippledRightLeg"}, // 0x371
+    {&ActorValues::leftArmCondition, &HealthMonitorState::leftArmCripple, "Left Arm", "CrippledLeftArm"},     // 0x36E
+    {&ActorValues::rightArmCondition, &HealthMonitorState::rightArmCripple, "Right Arm", "CrippledRightArm"}, // 0x36F
+    {&ActorValues::brainCondition, &HealthMonitorState::brainCripple, "Brain", "CrippledBrain"},              // 0x372
 };
 
 // One pass of HealthMonitor, its waits included.

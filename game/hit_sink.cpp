@@ -11,6 +11,7 @@
 #include "game/effect_line.h"
 #include "game/hit_direction.h"
 #include "game/random.h"
+#include "game/shared_names.h"
 #include "game/weapon_classification.h"
 #include "haptics/directional_play.h"
 #include "haptics/haptics_client.h"
@@ -18,6 +19,7 @@
 #include "host/guarded_call.h"
 #include "host/hit_event.h"
 #include "host/host_services.h"
+#include "host/known_forms.h"
 #include "host/magic_records.h"
 
 namespace F4VR_Quiverna {
@@ -28,39 +30,15 @@ namespace {
 
 using image::TypeDescriptor;
 
-constexpr std::uint32_t kPlayerFormId = 0x14;
 constexpr std::uint32_t kPainTrainSpellId = 0x171782;
 constexpr std::array<std::uint32_t, 2> kElectricWeaponIds = {0xFF21F, 0x18325E};
 
-constexpr const char* kNoFeedback = "NoFeedback";
-constexpr const char* kNoWeapon = "NoWeapon";
 // A body name that plays no body effect: the source plays only its elemental effect.
 constexpr const char* kIgnore = "Ignore";
 
-namespace form_type {
-constexpr std::uint8_t kEnchantment = 24;
-constexpr std::uint8_t kSpell = 25;
-constexpr std::uint8_t kWeapon = 43;
-constexpr std::uint8_t kSpellCarrier = 52;
-constexpr std::uint8_t kExplosion = 90;
-}  // namespace form_type
-
-// The fixed damage effects a hit on the player plays, turned toward the attacker.
-constexpr const char* kBulletDamage = "PlayerBulletDamage";
-constexpr const char* kBodyDamage = "BodyDamage";
-constexpr const char* kDefaultDamage = "DefaultDamage";
-constexpr const char* kFallDamage = "FallDamage";
-constexpr const char* kPainTrainCharge = "PlayerPainTrainCharge";
+namespace form_type = host::form_type;
 
 enum class MeleeEffect { Hit, MajorHit, BombHit };
-
-struct MeleeNames {
-    const char* hit;
-    const char* majorHit;
-    const char* bombHit;
-};
-constexpr MeleeNames kRightHandMelee = {"RightHandMeleeHit", "RightHandMeleeMajorHit", "RightHandMeleeBombHit"};
-constexpr MeleeNames kLeftHandMelee = {"LeftHandMeleeHit", "LeftHandMeleeMajorHit", "LeftHandMeleeBombHit"};
 
 // The event's hit flags. Each column is a chain: the first row whose bits are set acts.
 struct HitFlagRow {
@@ -104,14 +82,13 @@ bool Contains(const Range& range, const auto& value) {
     return std::find(std::begin(range), std::end(range), value) != std::end(range);
 }
 
-const char* MeleeName(MeleeEffect effect) {
-    const MeleeNames& names = g_leftHanded ? kLeftHandMelee : kRightHandMelee;
+std::string MeleeName(MeleeEffect effect) {
     switch (effect) {
-        case MeleeEffect::MajorHit: return names.majorHit;
-        case MeleeEffect::BombHit: return names.bombHit;
+        case MeleeEffect::MajorHit: return std::string(ForHand(kMeleeMajorHit));
+        case MeleeEffect::BombHit: return std::string(ForHand(kMeleeBombHit));
         case MeleeEffect::Hit: break;
     }
-    return names.hit;
+    return std::string(ForHand(kMeleeHit));
 }
 
 std::uint32_t FormIdOrZero(const host::TESObjectREFR* reference) {
@@ -131,10 +108,6 @@ host::Actor* CastToActor(const host::TESObjectREFR* reference) {
 host::WeaponInstanceData* InstanceDataOf(const host::TESHitEvent& event, host::TESObjectWEAP* weapon) {
     if (event.instanceData != nullptr) return event.instanceData;
     return weapon != nullptr ? &weapon->instanceData : nullptr;
-}
-
-const host::NiNode* RootNodeOf(const host::Actor* actor) {
-    return actor->loadedData != nullptr ? actor->loadedData->rootNode : nullptr;
 }
 
 // The ids of the first line of either side: attacker, source, target, 0 for none. The
@@ -187,8 +160,8 @@ struct PlayerHit {
     bool creature = false;
     bool blocked = false;
     bool melee = false;
-    std::string feedback = kNoFeedback;
-    std::string enchantmentFeedback = kNoFeedback;
+    std::string feedback{kNoFeedback};
+    std::string enchantmentFeedback{kNoFeedback};
 };
 
 // Finds where the attacker stands. An attacker whose root node, or a player whose 3D or
@@ -256,7 +229,7 @@ void ClassifyWeaponSource(PlayerHit& hit, const host::TESForm* source) {
     if (hit.enchantmentFeedback != kNoFeedback && Contains(kElementalOnlyWeaponTypes, std::string_view(hit.feedback))) {
         hit.feedback = kIgnore;
     }
-    if (hit.creature && hit.feedback == "Unarmed") hit.feedback = CreatureUnarmedName(hit.attackerActor);
+    if (hit.creature && hit.feedback == kUnarmed) hit.feedback = CreatureUnarmedName(hit.attackerActor);
 }
 
 void ClassifyPlayerHitSource(PlayerHit& hit) {
@@ -339,7 +312,7 @@ void HandlePlayerHit(const host::TESHitEvent& event, host::TESObjectREFR* attack
     if (hit.melee && IsRangedName(hit.feedback)) {
         // A blow struck with a ranged weapon counts as an unarmed blow, without its
         // elemental part.
-        hit.feedback = "Unarmed";
+        hit.feedback = kUnarmed;
         hit.enchantmentFeedback = kNoFeedback;
     }
     PlayBodyEffect(hit);
@@ -408,7 +381,7 @@ void HandlePlayerHits(const host::TESHitEvent& event, host::TESObjectREFR* attac
 }
 
 bool IsPlayer(const host::TESObjectREFR* reference) {
-    return reference != nullptr && FormId(&reference->form) == kPlayerFormId;
+    return reference != nullptr && FormId(&reference->form) == host::kPlayerFormId;
 }
 
 }  // namespace

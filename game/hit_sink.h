@@ -5,10 +5,22 @@
 
 #include <string>
 
+#include "game/weapon_classification.h"
 #include "host/event_sink.h"
 #include "host/hit_records.h"
 
 namespace F4VR_Quiverna {
+
+// A hit on the player from nobody who can be placed, whose source names nothing, plays
+// this, by name.
+inline constexpr const char* kFallDamage = "FallDamage";
+// A hit the player deals with the pain-train spell.
+inline constexpr const char* kPainTrainCharge = "PlayerPainTrainCharge";
+
+// The player's melee effects: a plain, a major and a bomb hit.
+inline constexpr HandedEffect kMeleeHit{"RightHandMeleeHit", "LeftHandMeleeHit"};
+inline constexpr HandedEffect kMeleeMajorHit{"RightHandMeleeMajorHit", "LeftHandMeleeMajorHit"};
+inline constexpr HandedEffect kMeleeBombHit{"RightHandMeleeBombHit", "LeftHandMeleeBombHit"};
 
 class HitEventHandler final : public host::EventSink<HitEventHandler, host::TESHitEvent> {
 public:

@@ -37,15 +37,6 @@ constexpr float kMovementThreshold = 1500.0f;
 constexpr int kJetpackDelayMinMs = 0;
 constexpr int kJetpackDelayMaxMs = 50;
 
-struct StepEffects {
-    const char* left;
-    const char* right;
-};
-constexpr StepEffects kRunningSteps{"PowerArmorLeftLegRunning", "PowerArmorRightLegRunning"};
-constexpr StepEffects kWalkingSteps{"PowerArmorLeftLegWalking", "PowerArmorRightLegWalking"};
-
-constexpr const char* kJetPack = "JetPack";
-
 void Play(const char* effect) {
     LogEffectLine(effect);
     PlayEffect(effect);
@@ -56,6 +47,22 @@ const char* NextStep(bool& leftNext, const StepEffects& steps) {
     const bool left = leftNext;
     leftNext = !left;
     return left ? steps.left : steps.right;
+}
+
+// This monitor's player gate reads one thing more than the other monitors': the root
+// node of the player's 3D, whose position the pass samples; without it the player counts
+// as not ready. The root node, or null once it has waited.
+const host::NiNode* RootNodeWithNoMenuElseWait(const host::Actor* player) {
+    const host::NiNode* root = RootNodeOf(player);
+    if (root == nullptr) {
+        SleepFor(kWaits.playerNotReady);
+        return nullptr;
+    }
+    if (IsBlockingMenuOpen()) {
+        SleepFor(kWaits.blockingMenu);
+        return nullptr;
+    }
+    return root;
 }
 
 }  // namespace
@@ -70,15 +77,8 @@ bool PlayerSuppressesSteps(const host::Actor* player) {
 
 void JetpackPowerArmorPass(JetpackMonitorState& state) {
     host::Actor* player = GetPlayer();
-    const host::NiNode* root = RootNodeOf(player);
-    if (root == nullptr) {
-        SleepFor(kWaits.playerNotReady);
-        return;
-    }
-    if (IsBlockingMenuOpen()) {
-        SleepFor(kWaits.blockingMenu);
-        return;
-    }
+    const host::NiNode* root = RootNodeWithNoMenuElseWait(player);
+    if (root == nullptr) return;
 
     const host::NiPoint3 sample = root->position;
     bool moved = DistanceSquaredXY(state.pos, sample) > kMovementThreshold;

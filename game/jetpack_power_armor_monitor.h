@@ -12,6 +12,15 @@ namespace F4VR_Quiverna {
 extern bool g_paRunLeftNext;
 extern bool g_paWalkLeftNext;
 
+struct StepEffects {
+    const char* left;
+    const char* right;
+};
+inline constexpr StepEffects kRunningSteps{"PowerArmorLeftLegRunning", "PowerArmorRightLegRunning"};
+inline constexpr StepEffects kWalkingSteps{"PowerArmorLeftLegWalking", "PowerArmorRightLegWalking"};
+
+inline constexpr const char* kJetPack = "JetPack";
+
 // What the monitor keeps from one sampled pass to the next.
 struct JetpackMonitorState {
     host::NiPoint3 pos{0.0f, 0.0f, 0.0f};

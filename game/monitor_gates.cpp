@@ -6,16 +6,25 @@
 
 namespace F4VR_Quiverna {
 
-bool WaitedForPlayerOrMenu(std::chrono::milliseconds playerNotReadyWait, std::chrono::milliseconds blockingMenuWait) {
-    if (!IsPlayerReady()) {
-        SleepFor(playerNotReadyWait);
-        return true;
-    }
+host::Actor* ReadyPlayerElseWait(std::chrono::milliseconds playerNotReadyWait) {
+    host::Actor* player = ReadyPlayer();
+    if (player == nullptr) SleepFor(playerNotReadyWait);
+    return player;
+}
+
+host::Actor* ReadyPlayerWithNoMenuElseWait(std::chrono::milliseconds playerNotReadyWait,
+                                           std::chrono::milliseconds blockingMenuWait) {
+    host::Actor* player = ReadyPlayerElseWait(playerNotReadyWait);
+    if (player == nullptr) return nullptr;
     if (IsBlockingMenuOpen()) {
         SleepFor(blockingMenuWait);
-        return true;
+        return nullptr;
     }
-    return false;
+    return player;
+}
+
+bool WaitedForPlayerOrMenu(std::chrono::milliseconds playerNotReadyWait, std::chrono::milliseconds blockingMenuWait) {
+    return ReadyPlayerWithNoMenuElseWait(playerNotReadyWait, blockingMenuWait) == nullptr;
 }
 
 }  // namespace F4VR_Quiverna

@@ -1,12 +1,23 @@
-// The gates that come first in every pass of a monitor that pauses for menus.
+// The gates that come first in every pass of a monitor, and of the thread that registers
+// the weapon sinks: while the player is not ready, or (where the pass pauses for menus) a
+// blocking menu is open, the pass waits that gate's time and goes no further.
 #pragma once
 
 #include <chrono>
 
+#include "host/game_records.h"
+
 namespace F4VR_Quiverna {
 
-// While the player is not ready, or a blocking menu is open: waits that gate's time and
-// answers true, and the pass goes no further.
+// The player gate alone, for the passes that go on whatever menu is open: the ready
+// player, or null once it has waited.
+host::Actor* ReadyPlayerElseWait(std::chrono::milliseconds playerNotReadyWait);
+
+// Both gates: the ready player when no blocking menu is open, or null once it has waited.
+host::Actor* ReadyPlayerWithNoMenuElseWait(std::chrono::milliseconds playerNotReadyWait,
+                                           std::chrono::milliseconds blockingMenuWait);
+
+// Both gates, for a pass that reads the player afresh: true when it waited.
 bool WaitedForPlayerOrMenu(std::chrono::milliseconds playerNotReadyWait, std::chrono::milliseconds blockingMenuWait);
 
 }  // namespace F4VR_Quiverna

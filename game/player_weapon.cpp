@@ -1,6 +1,7 @@
 #include "game/player_weapon.h"
 
 #include "game/effect_line.h"
+#include "game/shared_names.h"
 #include "game/weapon_classification.h"
 #include "haptics/haptics_client.h"
 #include "host/host_services.h"

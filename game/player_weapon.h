@@ -4,15 +4,10 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "host/form_records.h"
 
 namespace F4VR_Quiverna {
-
-inline constexpr std::uint32_t kPlayerFormId = 0x14;
-inline constexpr std::string_view kNoWeapon = "NoWeapon";
-inline constexpr std::string_view kNoFeedback = "NoFeedback";
 
 struct HeldWeapon {
     const host::TESObjectWEAP* weapon;

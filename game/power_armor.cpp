@@ -2,11 +2,11 @@
 
 #include "game/keywords.h"
 #include "host/host_services.h"
+#include "host/known_forms.h"
 
 namespace F4VR_Quiverna {
 namespace {
 
-constexpr std::uint8_t kArmorFormType = 29;
 constexpr std::size_t kOldTestSlots[] = {11, 3, 6};
 
 }  // namespace
@@ -34,7 +34,7 @@ const host::TESForm* EquippedItemIn(const host::Actor* actor, std::size_t slot) 
 }
 
 const host::TESForm* AsArmor(const host::TESForm* item) {
-    if (item == nullptr || FormType(item) != kArmorFormType) return nullptr;
+    if (item == nullptr || FormType(item) != host::form_type::kArmor) return nullptr;
     const void* armor = DynamicCast(item, image::TypeDescriptor::Form, image::TypeDescriptor::Armor);
     return static_cast<const host::TESForm*>(armor);
 }

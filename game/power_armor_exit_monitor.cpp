@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "game/effect_line.h"
-#include "game/menu_state.h"
+#include "game/monitor_gates.h"
 #include "game/power_armor.h"
 #include "haptics/haptics_client.h"
 #include "host/debug_log.h"
@@ -22,20 +22,11 @@ struct Waits {
 };
 constexpr Waits kWaits{milliseconds(5000), milliseconds(3000), milliseconds(500)};
 
-constexpr const char* kExitPowerArmor = "ExitPowerArmor";
-
 }  // namespace
 
 void PowerArmorExitPass(bool& firstPass) {
-    const host::Actor* player = ReadyPlayer();
-    if (player == nullptr) {
-        SleepFor(kWaits.playerNotReady);
-        return;
-    }
-    if (IsBlockingMenuOpen()) {
-        SleepFor(kWaits.blockingMenu);
-        return;
-    }
+    const host::Actor* player = ReadyPlayerWithNoMenuElseWait(kWaits.playerNotReady, kWaits.blockingMenu);
+    if (player == nullptr) return;
     if (player->equippedItems != nullptr) {
         // What the player wears when the monitor first looks decides the state, unless the
         // equip sink or another caller has decided it already.

@@ -4,6 +4,8 @@
 
 namespace F4VR_Quiverna {
 
+inline constexpr const char* kExitPowerArmor = "ExitPowerArmor";
+
 // One pass, ending with its wait. `firstPass` is the monitor's own, true at its start.
 void PowerArmorExitPass(bool& firstPass);
 

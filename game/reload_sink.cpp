@@ -4,6 +4,7 @@
 
 #include "game/player_weapon.h"
 #include "game/reload_effect.h"
+#include "game/shared_names.h"
 #include "game/weapon_classification.h"
 #include "host/detached_thread.h"
 #include "host/guarded_call.h"

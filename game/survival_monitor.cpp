@@ -8,6 +8,7 @@
 #include "game/damage_classification.h"
 #include "game/effect_line.h"
 #include "game/monitor_gates.h"
+#include "game/shared_names.h"
 #include "haptics/haptics_client.h"
 #include "host/debug_log.h"
 #include "host/host_services.h"
@@ -17,22 +18,6 @@ namespace F4VR_Quiverna {
 namespace {
 
 using std::chrono::milliseconds;
-
-struct SurvivalEffect {
-    std::uint32_t baseEffectId;
-    const char* logWord;
-    const char* effectName;
-};
-
-// Tested in this order against the base magic effect of each active effect; an effect
-// outside the table plays its environmental name, if it has one.
-constexpr SurvivalEffect kSurvivalEffects[] = {
-    {0x8A9, "Infection", "PoisonDamage"},
-    {0x86A, "Starvation", "HungryDamage"},
-    {0x8BF, "Dehydration", "ThirstyDamage"},
-};
-
-constexpr const char* kNoFeedback = "NoFeedback";
 
 constexpr milliseconds kPlayerNotReadyWait{5000};
 constexpr milliseconds kBlockingMenuWait{4000};

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "game/effect_line.h"
+#include "game/monitor_gates.h"
 #include "haptics/haptics_client.h"
 #include "host/host_services.h"
 #include "host/sleep.h"
@@ -19,16 +20,11 @@ struct Waits {
 };
 constexpr Waits kWaits{milliseconds(5000), milliseconds(1000), milliseconds(3000)};
 
-constexpr const char* kSwimming = "Swimming";
-
 }  // namespace
 
 void SwimPass() {
-    const host::Actor* player = ReadyPlayer();
-    if (player == nullptr) {
-        SleepFor(kWaits.playerNotReady);
-        return;
-    }
+    const host::Actor* player = ReadyPlayerElseWait(kWaits.playerNotReady);
+    if (player == nullptr) return;
     if ((player->stateFlags & host::Actor::kSwimming) == 0) {
         SleepFor(kWaits.otherwise);
         return;

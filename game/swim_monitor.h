@@ -3,6 +3,8 @@
 
 namespace F4VR_Quiverna {
 
+inline constexpr const char* kSwimming = "Swimming";
+
 // One pass, ending with its wait.
 void SwimPass();
 

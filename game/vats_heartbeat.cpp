@@ -4,6 +4,8 @@
 
 #include "game/effect_line.h"
 #include "game/menu_state.h"
+#include "game/monitor_gates.h"
+#include "game/shared_names.h"
 #include "haptics/haptics_client.h"
 #include "host/host_services.h"
 #include "host/sleep.h"
@@ -12,8 +14,6 @@ namespace F4VR_Quiverna {
 namespace {
 
 using std::chrono::milliseconds;
-
-constexpr const char* kHeartBeat = "HeartBeat";
 
 // Waits of one pass.
 constexpr milliseconds kPlayerNotReadyWait{5000};
@@ -25,10 +25,7 @@ constexpr milliseconds kVatsClosedWait{1500};
 // No blocking-menu gate: VATS is not a blocking menu, and the heartbeat goes on whatever
 // other menu is open.
 void VatsHeartbeatPass() {
-    if (!IsPlayerReady()) {
-        SleepFor(kPlayerNotReadyWait);
-        return;
-    }
+    if (ReadyPlayerElseWait(kPlayerNotReadyWait) == nullptr) return;
     if (!IsVatsMenuOpen()) {
         SleepFor(kVatsClosedWait);
         return;

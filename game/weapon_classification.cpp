@@ -5,16 +5,15 @@
 #include <cstdint>
 
 #include "game/keywords.h"
+#include "game/shared_names.h"
 #include "host/host_services.h"
+#include "host/known_forms.h"
 
 namespace F4VR_Quiverna {
 
 std::atomic<bool> g_leftHanded{false};
 
 namespace {
-
-constexpr std::string_view kNoWeapon = "NoWeapon";
-constexpr std::string_view kNoFeedback = "NoFeedback";
 
 // Rows in order; within a row the ids in order, unused places 0. The first id the
 // weapon carries names it.
@@ -64,21 +63,6 @@ constexpr std::string_view kWeaponTypeByByte[] = {
     "Mine",                                         // 11
 };
 
-struct FireRow {
-    std::array<std::string_view, 8> weaponTypes;
-    std::string_view rightHand;
-    std::string_view leftHand;
-};
-
-constexpr FireRow kFireRows[] = {
-    {{"AlienBlaster", "Ballistic", "EnergyGun", "Gun", "Cryolator", "Laser", "Pistol", "Plasma"},
-     "RightHandPistolShoot", "LeftHandPistolShoot"},
-    {{"Automatic", "Flamer", "Rifle"}, "RightHandRifleShoot", "LeftHandRifleShoot"},
-    {{"MiniGun", "MissileLauncher", "Broadsider", "Fatman", "JunkJet", "HeavyGun", "Shotgun"},
-     "RightHandShotgunShoot", "LeftHandShotgunShoot"},
-    {{"HandToHand", "Melee1H", "Melee2H", "Ripper", "Shishkebab", "Unarmed"}, "RightHandMeleeHit", "LeftHandMeleeHit"},
-};
-
 constexpr std::string_view kRangedNames[] = {
     "Gun", "AlienBlaster", "Automatic", "Ballistic", "HeavyGun", "Flame", "Frost", "Rocket", "Laser", "Rifle",
     "Pistol", "Plasma", "Shotgun", "EnergyGun", "PlayerAlienBlaster", "PlayerAutomatic", "PlayerBallistic",
@@ -107,15 +91,10 @@ constexpr std::uint32_t kKickbackLinkedForms[] = {0x13F45, 0x4334D};
 
 // The weapon slots, visited in this order.
 constexpr std::size_t kWeaponSlots[] = {32, 33, 37, 41};
-constexpr std::uint8_t kWeaponFormType = 43;
 
 template <std::size_t N>
 bool InList(const std::string_view (&names)[N], std::string_view name) {
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
-}
-
-std::string_view HandForm(std::string_view rightHand, std::string_view leftHand) {
-    return g_leftHanded.load(std::memory_order_relaxed) ? leftHand : rightHand;
 }
 
 // The slot of the first weapon slot whose item is a weapon, or null.
@@ -123,12 +102,16 @@ const host::EquippedSlot* WeaponSlot(const host::Actor* actor) {
     if (actor == nullptr || actor->equippedItems == nullptr) return nullptr;
     for (const std::size_t slot : kWeaponSlots) {
         const host::EquippedSlot& entry = actor->equippedItems->slots[slot];
-        if (entry.item != nullptr && entry.item->formType == kWeaponFormType) return &entry;
+        if (entry.item != nullptr && entry.item->formType == host::form_type::kWeapon) return &entry;
     }
     return nullptr;
 }
 
 }  // namespace
+
+std::string_view ForHand(const HandedEffect& effect) {
+    return g_leftHanded.load(std::memory_order_relaxed) ? effect.leftHand : effect.rightHand;
+}
 
 std::string ClassifyWeapon(const host::WeaponInstanceData* instance, const host::TESObjectWEAP* weapon) {
     if (weapon != nullptr) {
@@ -144,7 +127,7 @@ std::string ClassifyWeapon(const host::WeaponInstanceData* instance, const host:
 std::string FireEffectName(std::string_view weaponType) {
     for (const FireRow& row : kFireRows) {
         for (const std::string_view name : row.weaponTypes) {
-            if (!name.empty() && name == weaponType) return std::string(HandForm(row.rightHand, row.leftHand));
+            if (!name.empty() && name == weaponType) return std::string(ForHand(row.effect));
         }
     }
     return std::string(kNoFeedback);
@@ -152,7 +135,7 @@ std::string FireEffectName(std::string_view weaponType) {
 
 std::string ReloadEffectName(const host::TESObjectWEAP* weapon, std::string_view weaponType) {
     if (weapon == nullptr || !IsRangedName(FireEffectName(weaponType))) return std::string(kNoFeedback);
-    return std::string(HandForm("RightDownReload", "LeftDownReload"));
+    return std::string(ForHand(kReloadEffect));
 }
 
 std::string KickbackEffectName(const host::TESObjectWEAP* weapon) {
@@ -162,7 +145,7 @@ std::string KickbackEffectName(const host::TESObjectWEAP* weapon) {
     const bool kicks = std::any_of(std::begin(kKickbackKeywords), std::end(kKickbackKeywords), carries) ||
                        (weapon->linkedForm != nullptr &&
                         std::any_of(std::begin(kKickbackLinkedForms), std::end(kKickbackLinkedForms), linkedIs));
-    return std::string(kicks ? HandForm("RightKickback", "LeftKickback") : kNoFeedback);
+    return std::string(kicks ? ForHand(kKickbackEffect) : kNoFeedback);
 }
 
 bool IsRangedName(std::string_view name) { return InList(kRangedNames, name); }

@@ -2,6 +2,7 @@
 // data, and the effect names of firing, reloading and kickback for a type.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <string>
 #include <string_view>
@@ -13,6 +14,33 @@ namespace F4VR_Quiverna {
 
 // Set: every effect name that names a hand takes its left-hand form. Nothing sets it.
 extern std::atomic<bool> g_leftHanded;
+
+// An effect in its forms for either hand.
+struct HandedEffect {
+    std::string_view rightHand;
+    std::string_view leftHand;
+};
+
+// The form of the hand that g_leftHanded names.
+std::string_view ForHand(const HandedEffect& effect);
+
+// The fire effect of every weapon type in a row; unused places empty.
+struct FireRow {
+    std::array<std::string_view, 8> weaponTypes;
+    HandedEffect effect;
+};
+
+inline constexpr FireRow kFireRows[] = {
+    {{"AlienBlaster", "Ballistic", "EnergyGun", "Gun", "Cryolator", "Laser", "Pistol", "Plasma"},
+     {"RightHandPistolShoot", "LeftHandPistolShoot"}},
+    {{"Automatic", "Flamer", "Rifle"}, {"RightHandRifleShoot", "LeftHandRifleShoot"}},
+    {{"MiniGun", "MissileLauncher", "Broadsider", "Fatman", "JunkJet", "HeavyGun", "Shotgun"},
+     {"RightHandShotgunShoot", "LeftHandShotgunShoot"}},
+    {{"HandToHand", "Melee1H", "Melee2H", "Ripper", "Shishkebab", "Unarmed"}, {"RightHandMeleeHit", "LeftHandMeleeHit"}},
+};
+
+inline constexpr HandedEffect kReloadEffect{"RightDownReload", "LeftDownReload"};
+inline constexpr HandedEffect kKickbackEffect{"RightKickback", "LeftKickback"};
 
 // The weapon-type name: the first keyword row the weapon matches, else the instance
 // data's weapon-type byte, else "NoWeapon". Either argument may be null.

@@ -1,17 +1,19 @@
 #include "game/weapon_fired_sink.h"
 
 #include "game/player_weapon.h"
+#include "game/shared_names.h"
 #include "game/weapon_classification.h"
 #include "host/debug_log.h"
 #include "host/guarded_call.h"
 #include "host/host_services.h"
+#include "host/known_forms.h"
 
 namespace F4VR_Quiverna {
 
 namespace {
 
 void OnWeaponFired(const host::WeaponFiredEvent* event) {
-    if (event == nullptr || event->shooter == nullptr || FormId(event->shooter) != kPlayerFormId) return;
+    if (event == nullptr || event->shooter == nullptr || FormId(event->shooter) != host::kPlayerFormId) return;
     if (event->unk28 == nullptr || event->unk00 == nullptr) return;
     const auto held = GetPlayerWeapon();
     if (!held) return;

@@ -1,6 +1,6 @@
 #include "game/weapon_sink_registration.h"
 
-#include "game/menu_state.h"
+#include "game/monitor_gates.h"
 #include "game/reload_sink.h"
 #include "game/weapon_fired_sink.h"
 #include "host/debug_log.h"
@@ -12,16 +12,10 @@
 namespace F4VR_Quiverna {
 namespace {
 
-// Steps 1 to 7: true once the weapon-fired source holds our sink.
+// Waits for a ready player, no blocking menu and a source that holds sinks of its own,
+// then adds the weapon-fired sink: true once the source's count shows it taken.
 bool AddWeaponFiredSink() {
-    if (!IsPlayerReady()) {
-        SleepFor(kPlayerNotReadyWait);
-        return false;
-    }
-    if (IsBlockingMenuOpen()) {
-        SleepFor(kWeaponSinkRetryWait);
-        return false;
-    }
+    if (WaitedForPlayerOrMenu(kPlayerNotReadyWait, kWeaponSinkRetryWait)) return false;
     auto* source = GetWeaponFiredEventSource();
     const std::uint32_t before = host::SinkCount(source);
     if (before == 0) {

@@ -11,6 +11,13 @@
 
 namespace F4VR_Quiverna {
 
+// The effects played with a direction: the damage effects of a hit on the player, turned
+// toward the attacker.
+inline constexpr const char* kBulletDamage = "PlayerBulletDamage";
+inline constexpr const char* kBodyDamage = "BodyDamage";
+inline constexpr const char* kDefaultDamage = "DefaultDamage";
+inline constexpr const char* kDirectionalEffects[] = {kBulletDamage, kBodyDamage, kDefaultDamage};
+
 // Falls back to playing the effect by name when any step after the event line throws.
 void PlayAngleEffect(std::string effectName, float angle, float verticalOffset);
 

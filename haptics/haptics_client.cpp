@@ -5,22 +5,18 @@
 #include "host/debug_log.h"
 #include "host/sleep.h"
 #include "haptics/connection.h"
+#include "haptics/directional_play.h"
 #include "haptics/effect_cache.h"
 #include "haptics/event_time.h"
 #include "haptics/protocol.h"
 
 namespace F4VR_Quiverna {
-namespace {
-// The effects played with a direction; the service's descriptions of them are looked up
-// once it has answered the registration.
-constexpr const char* kDirectionalEffects[] = {"PlayerBulletDamage", "BodyDamage", "DefaultDamage"};
-}  // namespace
-
 bool g_clientInitialised = false;
 
 void InitHapticsClient() {
     if (!g_clientInitialised) {
         ConnectToService();
+        // Their descriptions are looked up once the service has answered the registration.
         for (const char* effectName : kDirectionalEffects) AddEffectUuid(effectName);
         SendRegisterApp();
     }

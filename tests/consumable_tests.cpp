@@ -38,8 +38,8 @@ TEST_F(Consumables, EachRowGivesItsName) {
 }
 
 TEST_F(Consumables, TheFirstRowTheConsumableCarriesWinsAndNoneGivesHealing) {
-    EXPECT_EQ(NameOf({0x55ECC, 0x249F9D}), "Drinking");  // rows 10 and 2
-    EXPECT_EQ(NameOf({0x883, 0x1C63E5}), "Eating");      // rows 17 and 11
+    EXPECT_EQ(NameOf({0x55ECC, 0x249F9D}), "Drinking");  // a food and a drink keyword: the drink's is tested first
+    EXPECT_EQ(NameOf({0x883, 0x1C63E5}), "Eating");      // the last healing keyword, and a food keyword tested before it
     EXPECT_EQ(NameOf({}), "Healing");
     EXPECT_EQ(NameOf({0x12345, sim::kNullKeyword}), "Healing");
     EXPECT_EQ(ConsumableEffectName(nullptr), "Healing");

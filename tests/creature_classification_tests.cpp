@@ -55,7 +55,7 @@ TEST_F(CreatureClassification, TheFirstRaceRowTheRaceMatchesNamesTheUnarmedAttac
         const char* expected;
     };
     const Case cases[] = {
-        {{0x13795, 0x2CB73}, "UnarmedRobot"},  // row 9 before row 12, whatever the race's order
+        {{0x13795, 0x2CB73}, "UnarmedRobot"},  // robots are tested before creatures, whatever the race's order
         {{0x14F6A5}, "UnarmedSuperMutant"},
         {{0xE58C7}, "UnarmedMirelurk"},
         {{0x13798}, "UnarmedAnimal"},

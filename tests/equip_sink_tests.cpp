@@ -70,7 +70,7 @@ TEST_F(EquipSinkTest, ConsumablesPlayDrinkingEatingOrHealing) {
     sim::AddConsumable(game, 0x0004D6A1, {keyword::kFood});           // a meal
     sim::AddConsumable(game, 0x00023736, {keyword::kChem});           // a stimpak
     sim::AddConsumable(game, 0x00023737, {});                         // nothing of the table
-    sim::AddConsumable(game, 0x00023738, {0x55ECC, 0x249F9D});        // rows 10 and 2
+    sim::AddConsumable(game, 0x00023738, {0x55ECC, 0x249F9D});        // a food and a drink keyword: the drink's is tested first
     for (std::uint32_t item : {0x0004D6A0u, 0x0004D6A1u, 0x00023736u, 0x00023737u, 0x00023738u}) PutOn(item);
     EXPECT_THAT(Played(), ElementsAre("Drinking", "Eating", "Healing", "Healing", "Drinking"));
 }
