@@ -39,10 +39,16 @@ constexpr long kStalledSends = 200'000 / testing_support::kSanitizerSlowdown;
 // every play would grow by about a hundred bytes each.
 constexpr std::size_t kAllowedGrowth = 64u * 1024u;
 
-// What the kernel holds of the connection at both ends: bytes the plugin's socket has
-// not had taken, and bytes the service's socket has not handed to the service.
-std::size_t BytesInSocketBuffers(std::uint16_t port) {
-    std::size_t bytes = 0;
+// What the kernel holds of the connection: bytes the plugin's socket has not had taken,
+// and bytes the service's socket has not handed to the service.
+struct SocketBytes {
+    std::size_t plugin = 0;
+    std::size_t service = 0;
+    std::size_t Both() const { return plugin + service; }
+};
+
+SocketBytes BytesInSocketBuffers(std::uint16_t port) {
+    SocketBytes bytes;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         const int fd = std::stoi(entry.path().filename().string());
         sockaddr_in local{};
@@ -52,8 +58,8 @@ std::size_t BytesInSocketBuffers(std::uint16_t port) {
         if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 || local.sin_family != AF_INET) continue;
         if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) continue;
         int queued = 0;
-        if (ntohs(peer.sin_port) == port && ioctl(fd, SIOCOUTQ, &queued) == 0) bytes += static_cast<std::size_t>(queued);
-        if (ntohs(local.sin_port) == port && ioctl(fd, FIONREAD, &queued) == 0) bytes += static_cast<std::size_t>(queued);
+        if (ntohs(peer.sin_port) == port && ioctl(fd, SIOCOUTQ, &queued) == 0) bytes.plugin += static_cast<std::size_t>(queued);
+        if (ntohs(local.sin_port) == port && ioctl(fd, FIONREAD, &queued) == 0) bytes.service += static_cast<std::size_t>(queued);
     }
     return bytes;
 }
@@ -62,11 +68,19 @@ std::size_t BytesInSocketBuffers(std::uint16_t port) {
 // its send buffer small, which the system would otherwise let grow to megabytes.
 constexpr std::size_t kMostInSockets = 1024u * 1024u;
 
+// The most that the kernel puts in one segment on the loopback device, its MTU.
+constexpr std::size_t kLoopbackSegmentBytes = 64u * 1024u;
+
 // What the service's WebSocket stream may have read from its socket beyond the message
 // it stopped at: one fill of the library's read buffer.
 constexpr std::size_t kServiceReadAhead = 1536;
 // A client's frame of a small text message: two bytes of header and four of mask.
 constexpr std::size_t kSmallFrameOverhead = 6;
+
+bool HeldBack() {
+    std::lock_guard lock(g_wsMutex);
+    return g_ws && g_ws->WritesHeldBack();
+}
 
 class StalledService : public testing_support::ClientTest {
 protected:
@@ -78,11 +92,6 @@ protected:
         ASSERT_TRUE(TickUntil([&] { return emulator.Lookups().size() == 3; }, ticks));
         ASSERT_TRUE(emulator.Service().Flush());
         PollAndDispatch();
-    }
-
-    bool HeldBack() {
-        std::lock_guard lock(g_wsMutex);
-        return g_ws && g_ws->WritesHeldBack();
     }
 
     std::vector<std::string> LinesStartingWith(const std::string& prefix) const {
@@ -123,7 +132,7 @@ TEST_F(StalledService, DropsRequestsOnceTheBacklogIsFullStaysFlatAndSendsWhatItH
     EXPECT_EQ(LinesStartingWith(kHeldBackLine).size(), 1u);
     EXPECT_EQ(LinesStartingWith(kReadingAgain).size(), 0u);
 
-    const std::size_t inSockets = BytesInSocketBuffers(service.Port());
+    const std::size_t inSockets = BytesInSocketBuffers(service.Port()).Both();
     EXPECT_LT(inSockets, kMostInSockets);
     const std::size_t receivedWhileStopped = emulator.Requests().size();
     // Counted as they come: the plays recorded by then are many to copy on every look.
@@ -179,16 +188,28 @@ TEST_F(StalledService, LargeRequestsAreHeldBackByTheirBytes) {
     constexpr std::size_t kRequestBytes = 1024 * 1024;
     std::string request(kRequestBytes, 'A');
     request.front() = '{';
-    // The bytes' cap, and one request more for what the sockets' buffers took.
-    constexpr long kMostToFill = kMaxUnwrittenBytes / kRequestBytes + 1;
+    // The bytes' cap, and what the sockets' buffers took whole; the rest of the one that
+    // they took a part of waits with the capped ones.
+    constexpr long kFewestToFill = kMaxUnwrittenBytes / kRequestBytes;
     long sends = 0;
-    while (!HeldBack() && sends <= kMostToFill) {
+    while (!HeldBack() && sends <= 2 * kFewestToFill) {
         SendRequest(request);
         ++sends;
     }
+    const SocketBytes inSockets = BytesInSocketBuffers(service.Port());
     EXPECT_TRUE(HeldBack()) << sends << " requests of a megabyte";
-    EXPECT_LE(sends, kMostToFill);
-    EXPECT_LT(static_cast<std::size_t>(sends), kMaxUnwrittenMessages);
+    EXPECT_GE(sends, kFewestToFill);
+    // Those written were read by the service, or are in the sockets but for the part of
+    // one that the service's stream had taken in when it stopped.
+    const std::size_t read = service.Received().size();
+    EXPECT_LE(static_cast<std::size_t>(sends), kFewestToFill + read + inSockets.Both() / kRequestBytes + 1);
+    // The request being written is given room for itself on top of the plugin's usual
+    // buffer, which Linux doubles and then fills by one more segment of the loopback
+    // device at most; the service's side is the service's own.
+    EXPECT_LE(inSockets.plugin, 2 * (kRequestBytes + kSocketSendBufferBytes) + kLoopbackSegmentBytes);
+    std::printf("stall of requests of a megabyte: %ld filled the cap and the sockets' buffers, which held %zu bytes "
+                "on the plugin's side and %zu on the service's; %zu had been read\n",
+                sends, inSockets.plugin, inSockets.service, read);
 
     const std::size_t heapBefore = testing_support::LiveHeapBytes();
     for (int i = 0; i < 100; ++i) SendRequest(request);
