@@ -41,6 +41,11 @@ int SendBufferBytesFor(const std::string& message) {
     return static_cast<int>(bytes);
 }
 
+// The parts, each masked in a buffer of its own size, in which the library writes a
+// message: a request of a mebibyte goes in sixteen writes rather than 256 of the
+// library's 4 KiB, on the game thread that sends it.
+constexpr std::size_t kWriteChunkBytes = 64u * 1024u;
+
 // Polls that a connection the library has failed waits for the service to end TCP.
 constexpr int kPollsToEndAFailedConnection = 3;
 
@@ -225,6 +230,7 @@ std::unique_ptr<WebSocketConnection> WebSocketConnection::Open(const std::string
     Impl& self = *impl;
     self.stream.read_message_max(kMaxMessageBytes);
     self.stream.auto_fragment(false);
+    self.stream.write_buffer_bytes(kWriteChunkBytes);
     self.stream.set_option(websocket::stream_base::decorator([origin](websocket::request_type& request) {
         if (!origin.empty()) request.set(beast::http::field::origin, origin);
     }));
