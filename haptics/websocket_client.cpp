@@ -89,6 +89,7 @@ struct WebSocketConnection::Impl {
     std::size_t outgoingBytes = 0;
     bool holdingBack = false;
     int sendBufferBytes = static_cast<int>(kSocketSendBufferBytes);  // as the socket's option is set now
+    std::size_t writesLeft = kUnlimitedWrites;  // a test's stand-in for a slow service
     std::size_t readBudget = 0;        // what this poll may still read
     bool reading = false;
     bool writing = false;
@@ -177,7 +178,8 @@ struct WebSocketConnection::Impl {
     }
 
     void StartWrite() {
-        if (writing || closed || releasing || outgoing.empty()) return;
+        if (writing || closed || releasing || outgoing.empty() || writesLeft == 0) return;
+        if (writesLeft != kUnlimitedWrites) --writesLeft;
         writing = true;
         SizeSendBufferFor(outgoing.front());
         stream.text(true);
@@ -307,5 +309,9 @@ WebSocketConnection::ReadyState WebSocketConnection::GetReadyState() const {
 }
 
 const std::string& WebSocketConnection::LossReason() const { return impl_->lossReason; }
+
+#ifndef _WIN32
+void WebSocketConnection::LimitWritesForTesting(std::size_t messages) { impl_->writesLeft = messages; }
+#endif
 
 }  // namespace F4VR_Quiverna

@@ -16,6 +16,7 @@ namespace F4VR_Quiverna {
 inline constexpr std::size_t kMaxUndispatchedMessages = 4096;
 inline constexpr std::size_t kMaxUndispatchedBytes = 64u * 1024u * 1024u;
 inline constexpr std::size_t kUnlimitedRead = static_cast<std::size_t>(-1);
+inline constexpr std::size_t kUnlimitedWrites = static_cast<std::size_t>(-1);
 
 // Requests not yet written that make a connection refuse new ones, until it has written
 // out half of them. A busy second of the game asks for a few dozen plays of about a
@@ -76,6 +77,12 @@ public:
     void Dispatch(const MessageHandler& handler);
 
     ReadyState GetReadyState() const;
+
+#ifndef _WIN32
+    // Lets a test stand in for a service that reads at a pace of its own: from now on,
+    // polls start no more than `messages` writes; kUnlimitedWrites lifts the limit.
+    void LimitWritesForTesting(std::size_t messages);
+#endif
 
     // Why the connection is closing or closed, once it is: the service's close message
     // with its code, or the error that ended it. Empty while it is open.

@@ -3,6 +3,7 @@
 // are dropped as they are when the connection lock is held, with one line when it begins
 // and one when the service reads again. The plugin's memory stays flat however long it
 // lasts, and what reaches the service afterwards is bounded.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -22,6 +23,7 @@
 #include "haptics/haptics_client.h"
 #include "haptics/websocket_client.h"
 #include "sim/service/haptics_emulator.h"
+#include "sim/service/test_service.h"
 #include "support/connected_client.h"
 #include "support/live_heap.h"
 
@@ -217,5 +219,103 @@ TEST_F(StalledService, LargeRequestsAreHeldBackByTheirBytes) {
     EXPECT_EQ(LinesStartingWith(kHeldBackLine).size(), 1u);
     EXPECT_EQ(LogCount("request"), sends);
 }
+
+// A service that reads more slowly than the game sends, its pace held by the test: the
+// connection writes one request whenever the test lets it.
+struct HoldCase {
+    const char* name;
+    std::size_t requestBytes;
+    std::size_t requestsToFill;  // of that size, to reach a cap
+};
+
+void PrintTo(const HoldCase& hold, std::ostream* out) { *out << hold.name; }
+
+class SlowService : public testing_support::ClientTest, public testing::WithParamInterface<HoldCase> {
+protected:
+    void LimitWrites(std::size_t messages) {
+        std::lock_guard lock(g_wsMutex);
+        g_ws->LimitWritesForTesting(messages);
+    }
+
+    // Lets one more request be written and polls until the service has it; the poll that
+    // wrote its last byte has also taken it off what waits to be written.
+    bool WriteOneMore() {
+        LimitWrites(1);
+        ++written_;
+        return Eventually([&] {
+            {
+                std::lock_guard lock(g_wsMutex);
+                g_ws->Poll(0);
+            }
+            return service.WaitForReceived(written_, std::chrono::milliseconds(0));
+        });
+    }
+
+    long LinesStartingWith(const std::string& prefix) const {
+        const auto log = Log();
+        return std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    }
+
+    sim::TestService service;
+
+private:
+    std::size_t written_ = 0;
+};
+
+TEST_P(SlowService, RefusesRequestsUntilHalfIsWrittenAndSaysSoOncePerStall) {
+    ConnectToService();
+    ASSERT_NE(g_ws, nullptr);
+    ASSERT_TRUE(service.WaitForClient());
+    std::string request(GetParam().requestBytes, 'A');
+    request.front() = '{';
+    const std::size_t toFill = GetParam().requestsToFill;
+
+    LimitWrites(0);
+    std::size_t taken = 0;
+    while (!HeldBack() && taken <= toFill) {
+        SendRequest(request);
+        ++taken;
+    }
+    ASSERT_EQ(taken, toFill) << "nothing was written, so the cap is reached by exactly this many";
+
+    // The game sends two requests for every one the service reads.
+    std::vector<std::size_t> writesPerStall;  // while held back, for every stall that ended
+    std::size_t writesHeld = 0;
+    long stallsWithDrops = 0;
+    bool droppedThisStall = false;
+    for (std::size_t round = 0; round < 2 * toFill; ++round) {
+        const bool heldBefore = HeldBack();
+        ASSERT_TRUE(WriteOneMore());
+        if (heldBefore) {
+            ++writesHeld;
+            if (!HeldBack()) {
+                writesPerStall.push_back(writesHeld);
+                writesHeld = 0;
+                droppedThisStall = false;
+            }
+        }
+        for (int send = 0; send < 2; ++send) {
+            if (HeldBack() && !droppedThisStall) {
+                ++stallsWithDrops;
+                droppedThisStall = true;
+            }
+            SendRequest(request);
+        }
+    }
+
+    // From the cap down to half, one write at a time, and then filled up again at one
+    // request a round: two stalls end in the rounds run, and a third may have begun.
+    EXPECT_THAT(writesPerStall, testing::Each(toFill - toFill / 2));
+    EXPECT_EQ(writesPerStall.size(), 2u);
+    EXPECT_EQ(LinesStartingWith(kHeldBackLine), stallsWithDrops);
+    EXPECT_EQ(LinesStartingWith(kReadingAgain), static_cast<long>(writesPerStall.size()));
+    EXPECT_GE(stallsWithDrops, 2);
+    EXPECT_LE(stallsWithDrops, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Caps, SlowService,
+                         testing::Values(HoldCase{"ByMessages", 100, kMaxUnwrittenMessages},
+                                         HoldCase{"ByBytes", 64 * 1024, kMaxUnwrittenBytes / (64 * 1024)}),
+                         [](const testing::TestParamInfo<HoldCase>& param) { return param.param.name; });
 
 }  // namespace
