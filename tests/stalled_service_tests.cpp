@@ -220,6 +220,29 @@ TEST_F(StalledService, LargeRequestsAreHeldBackByTheirBytes) {
     EXPECT_EQ(LogCount("request"), sends);
 }
 
+// The room a large request was given in the plugin's socket is taken back before the
+// next message starts, so that a stall after one fills no more of it with plays.
+TEST_F(StalledService, PlaysAfterALargeRequestFillNoMoreOfThePluginsSocket) {
+    sim::TestService& service = emulator.Service();
+    ConnectToService();
+    ASSERT_NE(g_ws, nullptr);
+    ASSERT_TRUE(service.WaitForClient());
+    std::string large(1024 * 1024, 'A');
+    large.front() = '{';
+    SendRequest(large);
+    ASSERT_TRUE(service.WaitForReceived(1));
+    service.StopReading();
+
+    const std::string play = R"({"Body":"NjExNjYwO0hlYXJ0QmVhdA==","Method":"play_effect_by_uuid","ReqId":"4"})";
+    long sends = 0;
+    while (!HeldBack() && sends < 1'000'000) {
+        SendRequest(play);
+        ++sends;
+    }
+    ASSERT_TRUE(HeldBack()) << "the cap was never reached";
+    EXPECT_LE(BytesInSocketBuffers(service.Port()).plugin, 2 * kSocketSendBufferBytes + kLoopbackSegmentBytes);
+}
+
 // A service that reads more slowly than the game sends, its pace held by the test: the
 // connection writes one request whenever the test lets it.
 struct HoldCase {
