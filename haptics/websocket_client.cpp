@@ -206,8 +206,8 @@ struct WebSocketConnection::Impl {
             while (passesEnded != marker && io.poll_one() > 0) {
             }
             // A write goes on for as long as the socket takes it at once: the library
-            // writes a large request a few kilobytes at a time, each part made ready by the
-            // one before, and what this poll left would wait for the receive loop's.
+            // writes a large request in parts, each made ready by the one before, and what
+            // this poll left would wait for the receive loop's.
             while (writing && io.poll_one() > 0) {
             }
         } else {
