@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -67,6 +68,38 @@ BENCHMARK(BM_SendRequest);
 // not written.
 void BM_SendRequest_LogOff(benchmark::State& state) { RunSendRequest(state, bench::kLogOffThreshold); }
 BENCHMARK(BM_SendRequest_LogOff);
+
+// From handing a request to the connection until the server has read all of it, with no
+// poll after the send's own: how late a large effect description's play would be felt.
+void BM_RequestArrival(benchmark::State& state) {
+    if (!bench::Connected()) {
+        state.SkipWithError("no connection to the discard server");
+        return;
+    }
+    bench::ResetLog();
+    std::string request(static_cast<std::size_t>(state.range(0)), 'A');
+    request.front() = '{';
+    // Far beyond an arrival in the send's own poll, and short of the receive loop's.
+    constexpr auto kLongestArrival = std::chrono::milliseconds(500);
+    std::uint64_t read = bench::Server().MessagesRead();
+    for (auto _ : state) {
+        std::string copy = request;
+        const auto sent = std::chrono::steady_clock::now();
+        SendRequest(std::move(copy));
+        ++read;
+        auto now = std::chrono::steady_clock::now();
+        while (bench::Server().MessagesRead() < read && now - sent < kLongestArrival) now = std::chrono::steady_clock::now();
+        if (bench::Server().MessagesRead() < read) {
+            state.SkipWithError("the request did not arrive without a poll after the send's own");
+            bench::DrainUntilServerRead(read);
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(now - sent).count());
+    }
+    bench::ResetLog();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_RequestArrival)->Arg(1024)->Arg(300 * 1000)->Arg(1024 * 1024)->UseManualTime();
 
 // The copy each iteration above makes before the call, to subtract from both.
 void BM_RequestStringCopy(benchmark::State& state) {

@@ -65,7 +65,13 @@ void ConnectToService() {
 
 void SendRequest(std::string request) {
     const ConnectionLockAttempt lock;
-    if (!lock.Held() || !g_ws || !TakeOrDropForBacklog()) return;
+    if (!lock.Held() || !g_ws) return;
+    if (!FitsUnwrittenCap(request.size())) {
+        debug_log::Message("a request of %llu bytes is more than the connection holds: it is dropped",
+                           static_cast<unsigned long long>(request.size()));
+        return;
+    }
+    if (!TakeOrDropForBacklog()) return;
     debug_log::Message("request");
     debug_log::Message("%s", request.c_str());
     g_ws->Send(std::move(request));

@@ -28,12 +28,23 @@ using Socket = asio::basic_stream_socket<tcp, asio::io_context::executor_type>;
 // reply of the service.
 constexpr std::size_t kMaxMessageBytes = 64u * 1024u * 1024u;
 
-// What the socket itself may hold of the requests. Left to itself the system grows the
-// send buffer to megabytes (4 MB on Linux) while a service does not read: tens of
-// thousands of plays, which would all reach the service at once when it reads again.
-// This much still takes many seconds of a busy game's requests in one go; a request
-// larger than it leaves over several polls.
-constexpr int kSocketSendBufferBytes = 64 * 1024;
+// What the socket's send buffer is set to while `message` is written. A request larger
+// than the usual buffer, an effect description of a few hundred kilobytes, is given room
+// for itself on top of it: left to the usual buffer it would leave over the receive
+// loop's polls, seconds late. The buffer is back to its usual size before the next
+// message starts, so that plays never fill more of it than that, however long a service
+// does not read: a stalled connection's socket holds at most the largest request and the
+// usual buffer (twice that on Linux, which doubles what it is asked for).
+int SendBufferBytesFor(const std::string& message) {
+    const std::size_t bytes = message.size() <= kSocketSendBufferBytes ? kSocketSendBufferBytes
+                                                                       : message.size() + kSocketSendBufferBytes;
+    return static_cast<int>(bytes);
+}
+
+// The parts, each masked in a buffer of its own size, in which the library writes a
+// message: a request of a mebibyte goes in sixteen writes rather than 256 of the
+// library's 4 KiB, on the game thread that sends it.
+constexpr std::size_t kWriteChunkBytes = 64u * 1024u;
 
 // Polls that a connection the library has failed waits for the service to end TCP.
 constexpr int kPollsToEndAFailedConnection = 3;
@@ -77,6 +88,8 @@ struct WebSocketConnection::Impl {
     std::deque<std::string> outgoing;  // the front one is on its way while `writing`
     std::size_t outgoingBytes = 0;
     bool holdingBack = false;
+    int sendBufferBytes = static_cast<int>(kSocketSendBufferBytes);  // as the socket's option is set now
+    std::size_t writesLeft = kUnlimitedWrites;  // a test's stand-in for a slow service
     std::size_t readBudget = 0;        // what this poll may still read
     bool reading = false;
     bool writing = false;
@@ -156,9 +169,19 @@ struct WebSocketConnection::Impl {
         });
     }
 
+    void SizeSendBufferFor(const std::string& message) {
+        const int bytes = SendBufferBytesFor(message);
+        if (bytes == sendBufferBytes) return;
+        sendBufferBytes = bytes;
+        beast::error_code ignored;
+        stream.next_layer().set_option(asio::socket_base::send_buffer_size(bytes), ignored);
+    }
+
     void StartWrite() {
-        if (writing || closed || releasing || outgoing.empty()) return;
+        if (writing || closed || releasing || outgoing.empty() || writesLeft == 0) return;
+        if (writesLeft != kUnlimitedWrites) --writesLeft;
         writing = true;
+        SizeSendBufferFor(outgoing.front());
         stream.text(true);
         stream.async_write(asio::buffer(outgoing.front()), [this](beast::error_code error, std::size_t) {
             writing = false;
@@ -182,6 +205,11 @@ struct WebSocketConnection::Impl {
             asio::post(io, [this, marker] { passesEnded = marker; });
             while (passesEnded != marker && io.poll_one() > 0) {
             }
+            // A write goes on for as long as the socket takes it at once: the library
+            // writes a large request in parts, each made ready by the one before, and what
+            // this poll left would wait for the receive loop's.
+            while (writing && io.poll_one() > 0) {
+            }
         } else {
             // One poll goes on until a pass of the reactor finds nothing more to do, so a
             // read started by a finished one is served in the same call; the cap of
@@ -204,6 +232,7 @@ std::unique_ptr<WebSocketConnection> WebSocketConnection::Open(const std::string
     Impl& self = *impl;
     self.stream.read_message_max(kMaxMessageBytes);
     self.stream.auto_fragment(false);
+    self.stream.write_buffer_bytes(kWriteChunkBytes);
     self.stream.set_option(websocket::stream_base::decorator([origin](websocket::request_type& request) {
         if (!origin.empty()) request.set(beast::http::field::origin, origin);
     }));
@@ -214,7 +243,7 @@ std::unique_ptr<WebSocketConnection> WebSocketConnection::Open(const std::string
         if (connectError) return;
         beast::error_code ignored;
         self.stream.next_layer().set_option(tcp::no_delay(true), ignored);
-        self.stream.next_layer().set_option(asio::socket_base::send_buffer_size(kSocketSendBufferBytes), ignored);
+        self.stream.next_layer().set_option(asio::socket_base::send_buffer_size(self.sendBufferBytes), ignored);
         self.stream.async_handshake(self.endpoint.host, self.endpoint.path,
                                     [&self](beast::error_code handshakeError) { self.opened = !handshakeError; });
     });
@@ -225,7 +254,7 @@ std::unique_ptr<WebSocketConnection> WebSocketConnection::Open(const std::string
 
 void WebSocketConnection::Send(std::string text) {
     Impl& self = *impl_;
-    if (GetReadyState() != ReadyState::Open || self.holdingBack) return;
+    if (GetReadyState() != ReadyState::Open || self.holdingBack || !FitsUnwrittenCap(text.size())) return;
     self.outgoingBytes += text.size();
     self.outgoing.push_back(std::move(text));
     if (self.AtWriteCap()) self.holdingBack = true;
@@ -280,5 +309,9 @@ WebSocketConnection::ReadyState WebSocketConnection::GetReadyState() const {
 }
 
 const std::string& WebSocketConnection::LossReason() const { return impl_->lossReason; }
+
+#ifndef _WIN32
+void WebSocketConnection::LimitWritesForTesting(std::size_t messages) { impl_->writesLeft = messages; }
+#endif
 
 }  // namespace F4VR_Quiverna

@@ -147,6 +147,81 @@ TEST_F(Connection, ARequestOfMegabytesArrivesWholeAndItsLogLineIsCut) {
     EXPECT_EQ(log[2], request.substr(0, debug_log::kMaxLineLength));
 }
 
+struct LargeRequest {
+    const char* name;
+    std::size_t bytes;
+};
+
+void PrintTo(const LargeRequest& large, std::ostream* out) { *out << large.name; }
+
+std::string RequestOf(std::size_t bytes) {
+    std::string request(bytes, 'A');
+    request.front() = '{';
+    return request;
+}
+
+class LargeRequestSent : public testing_support::ClientTest, public testing::WithParamInterface<LargeRequest> {};
+
+// Effect descriptions run to a few hundred kilobytes; the receive loop polls only about
+// once a second, so what the send's own poll left behind would be felt that much late.
+TEST_P(LargeRequestSent, LeavesWholeInThePollThatSendsIt) {
+    TestService service;
+    ASSERT_TRUE(ConnectedTo(service));
+    const std::string request = RequestOf(GetParam().bytes);
+    SendRequest(request);
+
+    // No poll follows the send's own.
+    ASSERT_TRUE(service.WaitForReceived(1));
+    EXPECT_EQ(service.Received()[0], request);
+    EXPECT_TRUE(clock.Sleeps().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LargeRequestSent,
+                         testing::Values(LargeRequest{"Description", 300 * 1000}, LargeRequest{"Mebibyte", 1024 * 1024}),
+                         [](const testing::TestParamInfo<LargeRequest>& param) { return param.param.name; });
+
+struct OversizedRequest {
+    const char* name;
+    std::size_t bytes;
+    bool sent;
+};
+
+void PrintTo(const OversizedRequest& oversized, std::ostream* out) { *out << oversized.name; }
+
+class RequestAtTheBytesCap : public testing_support::ClientTest, public testing::WithParamInterface<OversizedRequest> {};
+
+// One request that alone filled what may wait to be written would hold every other back
+// until it had all gone, seconds of a busy game's requests.
+TEST_P(RequestAtTheBytesCap, IsDroppedWithOneLineAndHoldsNothingBack) {
+    TestService service;
+    ASSERT_TRUE(ConnectedTo(service));
+    const std::string request = RequestOf(GetParam().bytes);
+    SendRequest(request);
+    SendRequest("after");
+    int ticks = 0;
+    const std::size_t expected = GetParam().sent ? 2 : 1;
+    ASSERT_TRUE(TickUntil([&] { return service.WaitForReceived(expected, std::chrono::milliseconds(0)); }, ticks));
+
+    const std::vector<std::string> received = service.Received();
+    ASSERT_EQ(received.size(), expected);
+    EXPECT_EQ(received.back(), "after");
+    const std::string dropped =
+        "a request of " + std::to_string(GetParam().bytes) + " bytes is more than the connection holds: it is dropped";
+    if (GetParam().sent) {
+        EXPECT_EQ(received.front(), request);
+        EXPECT_THAT(Log(), ElementsAre("is connected", "request", request.substr(0, debug_log::kMaxLineLength),
+                                       "request", "after"));
+    } else {
+        EXPECT_THAT(Log(), ElementsAre("is connected", dropped, "request", "after"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RequestAtTheBytesCap,
+                         testing::Values(OversizedRequest{"JustUnder", kMaxUnwrittenBytes - 1, true},
+                                         OversizedRequest{"AtTheCap", kMaxUnwrittenBytes, false},
+                                         OversizedRequest{"Beyond", 2 * kMaxUnwrittenBytes, false}),
+                         [](const testing::TestParamInfo<OversizedRequest>& param) { return param.param.name; });
+
 TEST_F(Connection, TheFirstReplyIsHandledOnTheThirtySecondTick) {
     TestService service;
     ASSERT_TRUE(ConnectedTo(service));

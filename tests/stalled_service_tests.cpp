@@ -3,6 +3,7 @@
 // are dropped as they are when the connection lock is held, with one line when it begins
 // and one when the service reads again. The plugin's memory stays flat however long it
 // lasts, and what reaches the service afterwards is bounded.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -22,6 +23,7 @@
 #include "haptics/haptics_client.h"
 #include "haptics/websocket_client.h"
 #include "sim/service/haptics_emulator.h"
+#include "sim/service/test_service.h"
 #include "support/connected_client.h"
 #include "support/live_heap.h"
 
@@ -39,10 +41,16 @@ constexpr long kStalledSends = 200'000 / testing_support::kSanitizerSlowdown;
 // every play would grow by about a hundred bytes each.
 constexpr std::size_t kAllowedGrowth = 64u * 1024u;
 
-// What the kernel holds of the connection at both ends: bytes the plugin's socket has
-// not had taken, and bytes the service's socket has not handed to the service.
-std::size_t BytesInSocketBuffers(std::uint16_t port) {
-    std::size_t bytes = 0;
+// What the kernel holds of the connection: bytes the plugin's socket has not had taken,
+// and bytes the service's socket has not handed to the service.
+struct SocketBytes {
+    std::size_t plugin = 0;
+    std::size_t service = 0;
+    std::size_t Both() const { return plugin + service; }
+};
+
+SocketBytes BytesInSocketBuffers(std::uint16_t port) {
+    SocketBytes bytes;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         const int fd = std::stoi(entry.path().filename().string());
         sockaddr_in local{};
@@ -52,8 +60,8 @@ std::size_t BytesInSocketBuffers(std::uint16_t port) {
         if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 || local.sin_family != AF_INET) continue;
         if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) continue;
         int queued = 0;
-        if (ntohs(peer.sin_port) == port && ioctl(fd, SIOCOUTQ, &queued) == 0) bytes += static_cast<std::size_t>(queued);
-        if (ntohs(local.sin_port) == port && ioctl(fd, FIONREAD, &queued) == 0) bytes += static_cast<std::size_t>(queued);
+        if (ntohs(peer.sin_port) == port && ioctl(fd, SIOCOUTQ, &queued) == 0) bytes.plugin += static_cast<std::size_t>(queued);
+        if (ntohs(local.sin_port) == port && ioctl(fd, FIONREAD, &queued) == 0) bytes.service += static_cast<std::size_t>(queued);
     }
     return bytes;
 }
@@ -62,11 +70,19 @@ std::size_t BytesInSocketBuffers(std::uint16_t port) {
 // its send buffer small, which the system would otherwise let grow to megabytes.
 constexpr std::size_t kMostInSockets = 1024u * 1024u;
 
+// The most that the kernel puts in one segment on the loopback device, its MTU.
+constexpr std::size_t kLoopbackSegmentBytes = 64u * 1024u;
+
 // What the service's WebSocket stream may have read from its socket beyond the message
 // it stopped at: one fill of the library's read buffer.
 constexpr std::size_t kServiceReadAhead = 1536;
 // A client's frame of a small text message: two bytes of header and four of mask.
 constexpr std::size_t kSmallFrameOverhead = 6;
+
+bool HeldBack() {
+    std::lock_guard lock(g_wsMutex);
+    return g_ws && g_ws->WritesHeldBack();
+}
 
 class StalledService : public testing_support::ClientTest {
 protected:
@@ -78,11 +94,6 @@ protected:
         ASSERT_TRUE(TickUntil([&] { return emulator.Lookups().size() == 3; }, ticks));
         ASSERT_TRUE(emulator.Service().Flush());
         PollAndDispatch();
-    }
-
-    bool HeldBack() {
-        std::lock_guard lock(g_wsMutex);
-        return g_ws && g_ws->WritesHeldBack();
     }
 
     std::vector<std::string> LinesStartingWith(const std::string& prefix) const {
@@ -123,7 +134,7 @@ TEST_F(StalledService, DropsRequestsOnceTheBacklogIsFullStaysFlatAndSendsWhatItH
     EXPECT_EQ(LinesStartingWith(kHeldBackLine).size(), 1u);
     EXPECT_EQ(LinesStartingWith(kReadingAgain).size(), 0u);
 
-    const std::size_t inSockets = BytesInSocketBuffers(service.Port());
+    const std::size_t inSockets = BytesInSocketBuffers(service.Port()).Both();
     EXPECT_LT(inSockets, kMostInSockets);
     const std::size_t receivedWhileStopped = emulator.Requests().size();
     // Counted as they come: the plays recorded by then are many to copy on every look.
@@ -179,16 +190,28 @@ TEST_F(StalledService, LargeRequestsAreHeldBackByTheirBytes) {
     constexpr std::size_t kRequestBytes = 1024 * 1024;
     std::string request(kRequestBytes, 'A');
     request.front() = '{';
-    // The bytes' cap, and one request more for what the sockets' buffers took.
-    constexpr long kMostToFill = kMaxUnwrittenBytes / kRequestBytes + 1;
+    // The bytes' cap, and what the sockets' buffers took whole; the rest of the one that
+    // they took a part of waits with the capped ones.
+    constexpr long kFewestToFill = kMaxUnwrittenBytes / kRequestBytes;
     long sends = 0;
-    while (!HeldBack() && sends <= kMostToFill) {
+    while (!HeldBack() && sends <= 2 * kFewestToFill) {
         SendRequest(request);
         ++sends;
     }
+    const SocketBytes inSockets = BytesInSocketBuffers(service.Port());
     EXPECT_TRUE(HeldBack()) << sends << " requests of a megabyte";
-    EXPECT_LE(sends, kMostToFill);
-    EXPECT_LT(static_cast<std::size_t>(sends), kMaxUnwrittenMessages);
+    EXPECT_GE(sends, kFewestToFill);
+    // Those written were read by the service, or are in the sockets but for the part of
+    // one that the service's stream had taken in when it stopped.
+    const std::size_t read = service.Received().size();
+    EXPECT_LE(static_cast<std::size_t>(sends), kFewestToFill + read + inSockets.Both() / kRequestBytes + 1);
+    // The request being written is given room for itself on top of the plugin's usual
+    // buffer, which Linux doubles and then fills by one more segment of the loopback
+    // device at most; the service's side is the service's own.
+    EXPECT_LE(inSockets.plugin, 2 * (kRequestBytes + kSocketSendBufferBytes) + kLoopbackSegmentBytes);
+    std::printf("stall of requests of a megabyte: %ld filled the cap and the sockets' buffers, which held %zu bytes "
+                "on the plugin's side and %zu on the service's; %zu had been read\n",
+                sends, inSockets.plugin, inSockets.service, read);
 
     const std::size_t heapBefore = testing_support::LiveHeapBytes();
     for (int i = 0; i < 100; ++i) SendRequest(request);
@@ -196,5 +219,126 @@ TEST_F(StalledService, LargeRequestsAreHeldBackByTheirBytes) {
     EXPECT_EQ(LinesStartingWith(kHeldBackLine).size(), 1u);
     EXPECT_EQ(LogCount("request"), sends);
 }
+
+// The room a large request was given in the plugin's socket is taken back before the
+// next message starts, so that a stall after one fills no more of it with plays.
+TEST_F(StalledService, PlaysAfterALargeRequestFillNoMoreOfThePluginsSocket) {
+    sim::TestService& service = emulator.Service();
+    ConnectToService();
+    ASSERT_NE(g_ws, nullptr);
+    ASSERT_TRUE(service.WaitForClient());
+    std::string large(1024 * 1024, 'A');
+    large.front() = '{';
+    SendRequest(large);
+    ASSERT_TRUE(service.WaitForReceived(1));
+    service.StopReading();
+
+    const std::string play = R"({"Body":"NjExNjYwO0hlYXJ0QmVhdA==","Method":"play_effect_by_uuid","ReqId":"4"})";
+    long sends = 0;
+    while (!HeldBack() && sends < 1'000'000) {
+        SendRequest(play);
+        ++sends;
+    }
+    ASSERT_TRUE(HeldBack()) << "the cap was never reached";
+    EXPECT_LE(BytesInSocketBuffers(service.Port()).plugin, 2 * kSocketSendBufferBytes + kLoopbackSegmentBytes);
+}
+
+// A service that reads more slowly than the game sends, its pace held by the test: the
+// connection writes one request whenever the test lets it.
+struct HoldCase {
+    const char* name;
+    std::size_t requestBytes;
+    std::size_t requestsToFill;  // of that size, to reach a cap
+};
+
+void PrintTo(const HoldCase& hold, std::ostream* out) { *out << hold.name; }
+
+class SlowService : public testing_support::ClientTest, public testing::WithParamInterface<HoldCase> {
+protected:
+    void LimitWrites(std::size_t messages) {
+        std::lock_guard lock(g_wsMutex);
+        g_ws->LimitWritesForTesting(messages);
+    }
+
+    // Lets one more request be written and polls until the service has it; the poll that
+    // wrote its last byte has also taken it off what waits to be written.
+    bool WriteOneMore() {
+        LimitWrites(1);
+        ++written_;
+        return Eventually([&] {
+            {
+                std::lock_guard lock(g_wsMutex);
+                g_ws->Poll(0);
+            }
+            return service.WaitForReceived(written_, std::chrono::milliseconds(0));
+        });
+    }
+
+    long LinesStartingWith(const std::string& prefix) const {
+        const auto log = Log();
+        return std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    }
+
+    sim::TestService service;
+
+private:
+    std::size_t written_ = 0;
+};
+
+TEST_P(SlowService, RefusesRequestsUntilHalfIsWrittenAndSaysSoOncePerStall) {
+    ConnectToService();
+    ASSERT_NE(g_ws, nullptr);
+    ASSERT_TRUE(service.WaitForClient());
+    std::string request(GetParam().requestBytes, 'A');
+    request.front() = '{';
+    const std::size_t toFill = GetParam().requestsToFill;
+
+    LimitWrites(0);
+    std::size_t taken = 0;
+    while (!HeldBack() && taken <= toFill) {
+        SendRequest(request);
+        ++taken;
+    }
+    ASSERT_EQ(taken, toFill) << "nothing was written, so the cap is reached by exactly this many";
+
+    // The game sends two requests for every one the service reads.
+    std::vector<std::size_t> writesPerStall;  // while held back, for every stall that ended
+    std::size_t writesHeld = 0;
+    long stallsWithDrops = 0;
+    bool droppedThisStall = false;
+    for (std::size_t round = 0; round < 2 * toFill; ++round) {
+        const bool heldBefore = HeldBack();
+        ASSERT_TRUE(WriteOneMore());
+        if (heldBefore) {
+            ++writesHeld;
+            if (!HeldBack()) {
+                writesPerStall.push_back(writesHeld);
+                writesHeld = 0;
+                droppedThisStall = false;
+            }
+        }
+        for (int send = 0; send < 2; ++send) {
+            if (HeldBack() && !droppedThisStall) {
+                ++stallsWithDrops;
+                droppedThisStall = true;
+            }
+            SendRequest(request);
+        }
+    }
+
+    // From the cap down to half, one write at a time, and then filled up again at one
+    // request a round: two stalls end in the rounds run, and a third may have begun.
+    EXPECT_THAT(writesPerStall, testing::Each(toFill - toFill / 2));
+    EXPECT_EQ(writesPerStall.size(), 2u);
+    EXPECT_EQ(LinesStartingWith(kHeldBackLine), stallsWithDrops);
+    EXPECT_EQ(LinesStartingWith(kReadingAgain), static_cast<long>(writesPerStall.size()));
+    EXPECT_GE(stallsWithDrops, 2);
+    EXPECT_LE(stallsWithDrops, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Caps, SlowService,
+                         testing::Values(HoldCase{"ByMessages", 100, kMaxUnwrittenMessages},
+                                         HoldCase{"ByBytes", 64 * 1024, kMaxUnwrittenBytes / (64 * 1024)}),
+                         [](const testing::TestParamInfo<HoldCase>& param) { return param.param.name; });
 
 }  // namespace
