@@ -66,10 +66,11 @@ public:
     // Reads what has arrived and writes what the socket takes, within `timeoutMs` (0:
     // without waiting). A message that the socket's own buffer does not hold is given
     // room for itself there while it is written, so that it leaves whole in the poll
-    // that starts it whenever the service keeps reading. Hands no message out. Once kMaxUndispatchedMessages or
-    // kMaxUndispatchedBytes wait for dispatch, nothing more is read until a dispatch has
-    // taken them. A poll with a `readLimit` reads at most that many bytes of messages, in
-    // one look at the socket: what the look brings in is worked through by later polls.
+    // that starts it whenever the service keeps reading. Hands no message out. Once
+    // kMaxUndispatchedMessages or kMaxUndispatchedBytes wait for dispatch, nothing more
+    // is read until a dispatch has taken them. A poll with a `readLimit` reads at most
+    // that many bytes of messages, in one look at the socket: what the look brings in is
+    // worked through by later polls.
     void Poll(int timeoutMs, std::size_t readLimit = kUnlimitedRead);
 
     // Hands every complete message received so far, text or binary, to `handler`, in
