@@ -4,6 +4,7 @@
 #include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket/stream.hpp>
 #include <boost/system/system_error.hpp>
@@ -66,22 +67,31 @@ struct DiscardServer::Impl {
     tcp::acceptor acceptor{io};
     std::optional<websocket::stream<tcp::socket>> stream;
     beast::flat_buffer incoming;
+    asio::steady_timer pause{io};
+    std::chrono::microseconds pauseAfterEach{0};
     std::atomic<std::uint64_t> messages{0};
     std::uint16_t port = 0;
     std::thread thread;
 
     void ReadNext() {
+        if (pauseAfterEach == kNeverReads) return;
         stream->async_read(incoming, [this](beast::error_code error, std::size_t) {
             if (error) return;
             incoming.consume(incoming.size());
             messages.fetch_add(1, std::memory_order_release);
-            ReadNext();
+            if (pauseAfterEach == kReadsAtOnce) return ReadNext();
+            pause.expires_after(pauseAfterEach);
+            pause.async_wait([this](beast::error_code waitError) {
+                if (!waitError) ReadNext();
+            });
         });
     }
 };
 
-DiscardServer::DiscardServer(std::uint16_t port) : impl_(std::make_unique<Impl>()) {
+DiscardServer::DiscardServer(std::uint16_t port, std::chrono::microseconds pauseAfterEach)
+    : impl_(std::make_unique<Impl>()) {
     Impl& self = *impl_;
+    self.pauseAfterEach = pauseAfterEach;
     const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
     self.acceptor.open(endpoint.protocol());
     self.acceptor.set_option(tcp::acceptor::reuse_address(true));

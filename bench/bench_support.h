@@ -3,6 +3,7 @@
 // under a temporary documents folder, and a cached effect description of a realistic size.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,8 +22,14 @@ namespace bench {
 // reads, so a run of millions of requests costs it no memory; it only counts them.
 class DiscardServer {
 public:
+    // How long it waits after each message before it reads the next: kReadsAtOnce for a
+    // service that keeps up, kNeverReads for one that has stopped reading (its sockets'
+    // buffers fill, then the plugin's queue).
+    static constexpr std::chrono::microseconds kReadsAtOnce{0};
+    static constexpr std::chrono::microseconds kNeverReads = std::chrono::microseconds::max();
+
     // Throws boost::system::system_error when the port cannot be bound; 0 picks a free one.
-    explicit DiscardServer(std::uint16_t port);
+    explicit DiscardServer(std::uint16_t port, std::chrono::microseconds pauseAfterEach = kReadsAtOnce);
     ~DiscardServer();
     DiscardServer(const DiscardServer&) = delete;
     DiscardServer& operator=(const DiscardServer&) = delete;

@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -12,12 +13,14 @@
 #include <string>
 #include <sys/socket.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 #include "bench/bench_support.h"
 #include "bench/call_counts.h"
 #include "host/debug_log.h"
 #include "haptics/connection.h"
+#include "haptics/websocket_client.h"
 
 namespace {
 
@@ -69,8 +72,31 @@ BENCHMARK(BM_SendRequest);
 void BM_SendRequest_LogOff(benchmark::State& state) { RunSendRequest(state, bench::kLogOffThreshold); }
 BENCHMARK(BM_SendRequest_LogOff);
 
-// From handing a request to the connection until the server has read all of it, with no
-// poll after the send's own: how late a large effect description's play would be felt.
+// The plugin's receive loop on a thread of its own, ticking in real time as in the game,
+// for as long as this lives.
+class ReceiveLoopThread {
+public:
+    ReceiveLoopThread()
+        : thread_([this] {
+              bench::RunOnPeerCpu();
+              int ticks = 0;
+              while (!stop_.load(std::memory_order_relaxed)) ReceiveTick(ticks);
+          }) {}
+    ~ReceiveLoopThread() {
+        stop_ = true;
+        thread_.join();
+    }
+    ReceiveLoopThread(const ReceiveLoopThread&) = delete;
+    ReceiveLoopThread& operator=(const ReceiveLoopThread&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// From handing a request to the connection until the server has read all of it, with the
+// receive loop running as in the game: how late a large effect description's play would
+// be felt. Run it with the send buffer capped as a stock kernel caps it too.
 void BM_RequestArrival(benchmark::State& state) {
     if (!bench::Connected()) {
         state.SkipWithError("no connection to the discard server");
@@ -79,9 +105,10 @@ void BM_RequestArrival(benchmark::State& state) {
     bench::ResetLog();
     std::string request(static_cast<std::size_t>(state.range(0)), 'A');
     request.front() = '{';
-    // Far beyond an arrival in the send's own poll, and short of the receive loop's.
-    constexpr auto kLongestArrival = std::chrono::milliseconds(500);
+    // Short of the receive loop's first poll-and-dispatch, which comes after 31 ticks.
+    constexpr auto kLongestArrival = std::chrono::milliseconds(900);
     std::uint64_t read = bench::Server().MessagesRead();
+    const ReceiveLoopThread loop;
     for (auto _ : state) {
         std::string copy = request;
         const auto sent = std::chrono::steady_clock::now();
@@ -90,7 +117,7 @@ void BM_RequestArrival(benchmark::State& state) {
         auto now = std::chrono::steady_clock::now();
         while (bench::Server().MessagesRead() < read && now - sent < kLongestArrival) now = std::chrono::steady_clock::now();
         if (bench::Server().MessagesRead() < read) {
-            state.SkipWithError("the request did not arrive without a poll after the send's own");
+            state.SkipWithError("the request did not arrive before the receive loop's poll-and-dispatch");
             bench::DrainUntilServerRead(read);
             break;
         }
@@ -124,11 +151,11 @@ void BM_LogMessageLine(benchmark::State& state) {
 }
 BENCHMARK(BM_LogMessageLine);
 
-// A connected loopback TCP pair whose receiving end a thread drains, so that the sending
-// end's buffer never fills for long.
-class DrainedTcpPair {
+// A connected loopback TCP pair whose receiving end reads as a service might: a thread
+// that drains it at once, one that reads a play's bytes after each pause, or none at all.
+class LoopbackTcpPair {
 public:
-    DrainedTcpPair() {
+    explicit LoopbackTcpPair(std::chrono::microseconds pauseAfterEach = bench::DiscardServer::kReadsAtOnce) {
         const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -146,37 +173,55 @@ public:
         }
         ::close(listener);
         if (receiver_ < 0) return;
-        // As the plugin's connection is set up: no Nagle delay, never a blocking write.
+        // As the plugin's connection is set up: no Nagle delay, never a blocking write,
+        // the plugin's usual send buffer.
         const int one = 1;
+        const int sendBuffer = static_cast<int>(kSocketSendBufferBytes);
         ::setsockopt(sender_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        ::setsockopt(sender_, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
         ::fcntl(sender_, F_SETFL, ::fcntl(sender_, F_GETFL) | O_NONBLOCK);
-        reader_ = std::thread([this] {
+        if (pauseAfterEach == bench::DiscardServer::kNeverReads) {
+            ok_ = true;
+            return;
+        }
+        reader_ = std::thread([this, pauseAfterEach] {
             bench::RunOnPeerCpu();
             char buffer[64 * 1024];
-            while (::recv(receiver_, buffer, sizeof buffer, 0) > 0) {
+            if (pauseAfterEach == bench::DiscardServer::kReadsAtOnce) {
+                while (::recv(receiver_, buffer, sizeof buffer, 0) > 0) {
+                }
+                return;
+            }
+            while (!stop_.load(std::memory_order_relaxed)) {
+                (void)::recv(receiver_, buffer, kTypicalRequest.size(), MSG_DONTWAIT);
+                std::this_thread::sleep_for(pauseAfterEach);
             }
         });
+        ok_ = true;
     }
-    ~DrainedTcpPair() {
+    ~LoopbackTcpPair() {
+        stop_ = true;
         if (sender_ >= 0) ::shutdown(sender_, SHUT_WR);
         if (reader_.joinable()) reader_.join();
         if (receiver_ >= 0) ::close(receiver_);
         if (sender_ >= 0) ::close(sender_);
     }
-    DrainedTcpPair(const DrainedTcpPair&) = delete;
-    DrainedTcpPair& operator=(const DrainedTcpPair&) = delete;
+    LoopbackTcpPair(const LoopbackTcpPair&) = delete;
+    LoopbackTcpPair& operator=(const LoopbackTcpPair&) = delete;
 
-    bool Ok() const { return reader_.joinable(); }
+    bool Ok() const { return ok_; }
     int Sender() const { return sender_; }
 
 private:
     int sender_ = -1;
     int receiver_ = -1;
+    bool ok_ = false;
+    std::atomic<bool> stop_{false};
     std::thread reader_;
 };
 
 void BM_PlainTcpSendFloor(benchmark::State& state) {
-    DrainedTcpPair pair;
+    LoopbackTcpPair pair;
     if (!pair.Ok()) {
         state.SkipWithError("no loopback TCP pair");
         return;
@@ -205,5 +250,98 @@ void BM_PlainTcpSendFloor(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTypicalRequest.size()));
 }
 BENCHMARK(BM_PlainTcpSendFloor);
+
+// The longest, the 99.9th-percentile and the mean of the calls' times, in microseconds.
+void ReportCallTimes(benchmark::State& state, std::vector<double>& micros) {
+    if (micros.empty()) return;
+    std::sort(micros.begin(), micros.end());
+    const std::size_t p999 = (micros.size() * 999 + 999) / 1000 - 1;
+    state.counters["longest_us"] = micros.back();
+    state.counters["p999_us"] = micros[std::min(p999, micros.size() - 1)];
+    double sum = 0;
+    for (double call : micros) sum += call;
+    state.counters["mean_us"] = sum / static_cast<double>(micros.size());
+    state.counters["over_1ms"] = static_cast<double>(micros.end() - std::upper_bound(micros.begin(), micros.end(), 1000.0));
+}
+
+// The plugin's connection put aside, for as long as this lives, for one to a server of
+// its own that reads at its own pace.
+class PacedConnection {
+public:
+    explicit PacedConnection(std::chrono::microseconds pauseAfterEach) : server_(0, pauseAfterEach) {
+        const std::string url = "ws://127.0.0.1:" + std::to_string(server_.Port()) + "/v1/tact/";
+        std::unique_ptr<WebSocketConnection> paced = WebSocketConnection::Open(url, kServiceOrigin, kServiceOpenTimeout);
+        std::lock_guard lock(g_wsMutex);
+        putAside_ = std::move(g_ws);
+        g_ws = std::move(paced);
+    }
+    ~PacedConnection() {
+        std::lock_guard lock(g_wsMutex);
+        g_ws = std::move(putAside_);
+    }
+    PacedConnection(const PacedConnection&) = delete;
+    PacedConnection& operator=(const PacedConnection&) = delete;
+
+    bool Ok() const { return g_ws != nullptr; }
+
+private:
+    bench::DiscardServer server_;
+    std::unique_ptr<WebSocketConnection> putAside_;
+};
+
+// A service that reads one message every 20 us or so (the timer's slack makes it
+// longer), far slower than the game thread below asks.
+constexpr std::chrono::microseconds kSlowReadersPause{20};
+// As many plays as a busy stretch of the game, one after the other on one thread.
+constexpr std::int64_t kTailCalls = 30'000;
+
+// Every SendRequest of a game thread while a service reads too slowly, with the receive
+// loop writing on what waits: however much waits, one call writes no more than its bound.
+void BM_SendRequestTail(benchmark::State& state, std::chrono::microseconds pauseAfterEach) {
+    PacedConnection connection(pauseAfterEach);
+    if (!connection.Ok()) {
+        state.SkipWithError("no connection to the paced server");
+        return;
+    }
+    bench::ResetLog();
+    std::vector<double> micros;
+    micros.reserve(static_cast<std::size_t>(kTailCalls));
+    {
+        const ReceiveLoopThread loop;
+        for (auto _ : state) {
+            std::string request = kTypicalRequest;
+            const auto start = std::chrono::steady_clock::now();
+            SendRequest(std::move(request));
+            micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    ReportCallTimes(state, micros);
+    bench::ResetLog();
+}
+BENCHMARK_CAPTURE(BM_SendRequestTail, StoppedService, bench::DiscardServer::kNeverReads)->Iterations(kTailCalls);
+BENCHMARK_CAPTURE(BM_SendRequestTail, SlowService, kSlowReadersPause)->Iterations(kTailCalls);
+
+// The same bytes as one plain send() each on a socket set up as the plugin's, to a reader
+// of the same pace: what the kernel alone charges. A send the socket refuses is not tried
+// again, as the plugin drops a play it cannot take.
+void BM_PlainSendTail(benchmark::State& state, std::chrono::microseconds pauseAfterEach) {
+    LoopbackTcpPair pair(pauseAfterEach);
+    if (!pair.Ok()) {
+        state.SkipWithError("no loopback TCP pair");
+        return;
+    }
+    std::vector<double> micros;
+    micros.reserve(static_cast<std::size_t>(kTailCalls));
+    std::int64_t refused = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (::send(pair.Sender(), kTypicalRequest.data(), kTypicalRequest.size(), MSG_NOSIGNAL) < 0) ++refused;
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    ReportCallTimes(state, micros);
+    state.counters["refused"] = static_cast<double>(refused);
+}
+BENCHMARK_CAPTURE(BM_PlainSendTail, StoppedService, bench::DiscardServer::kNeverReads)->Iterations(kTailCalls);
+BENCHMARK_CAPTURE(BM_PlainSendTail, SlowService, kSlowReadersPause)->Iterations(kTailCalls);
 
 }  // namespace

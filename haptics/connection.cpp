@@ -1,5 +1,6 @@
 #include "haptics/connection.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 
@@ -36,9 +37,17 @@ private:
 // that a service that stays away fills no log.
 std::uint64_t g_droppedWhileHeldBack = 0;
 
-// Whether the request may go to the connection.
-bool TakeOrDropForBacklog() {
-    if (g_ws->WritesHeldBack()) {
+// Whether something waits to be written: set under the connection lock after every use
+// of the connection, read without it, so that a tick with nothing to write takes no lock
+// beyond the connection test's and no game thread's send finds it held for that.
+std::atomic<bool> g_unwrittenWaits = false;
+
+void NoteWhatWaits() { g_unwrittenWaits.store(g_ws && g_ws->HasUnwritten(), std::memory_order_relaxed); }
+
+// Whether a request of `bytes` may go to the connection. One that is closing admits
+// nothing and holds nothing back: its requests are logged, and go nowhere.
+bool TakeOrDropForBacklog(std::size_t bytes) {
+    if (!g_ws->Admits(bytes) && g_ws->WritesHeldBack()) {
         if (g_droppedWhileHeldBack++ == 0) debug_log::Message("the service is not reading: requests are dropped until it does");
         return false;
     }
@@ -60,6 +69,7 @@ void ConnectToService() {
     }
     g_ws = WebSocketConnection::Open(kServiceUrl, kServiceOrigin, kServiceOpenTimeout);
     g_droppedWhileHeldBack = 0;
+    NoteWhatWaits();
     if (g_ws) debug_log::Message("is connected");
 }
 
@@ -71,11 +81,12 @@ void SendRequest(std::string request) {
                            static_cast<unsigned long long>(request.size()));
         return;
     }
-    if (!TakeOrDropForBacklog()) return;
+    if (!TakeOrDropForBacklog(request.size())) return;
     debug_log::Message("request");
     debug_log::Message("%s", request.c_str());
     g_ws->Send(std::move(request));
-    g_ws->Poll(0, kSendPollReadLimit);
+    g_ws->Poll(0, kSendPollReadLimit, kSendPollWriteLimit);
+    NoteWhatWaits();
 }
 
 bool IsConnected() {
@@ -85,6 +96,7 @@ bool IsConnected() {
     if (g_ws->GetReadyState() != WebSocketConnection::ReadyState::Closed) return true;
     debug_log::Message("lost the connection to the service: %s", g_ws->LossReason().c_str());
     g_ws.reset();
+    NoteWhatWaits();
     return false;
 }
 
@@ -95,6 +107,15 @@ void PollAndDispatch() {
     g_ws->Poll(0);
     g_ws->Dispatch([](const std::string& message) { OnServiceMessage(message); });
     t_holdsConnectionLockForDispatch = false;
+    NoteWhatWaits();
+}
+
+void WriteOnWhatWaits() {
+    if (!g_unwrittenWaits.load(std::memory_order_relaxed)) return;
+    std::unique_lock lock(g_wsMutex, std::try_to_lock);
+    if (!lock.owns_lock() || !g_ws) return;
+    g_ws->WriteOn();
+    NoteWhatWaits();
 }
 
 void ReceiveTick(int& tickCounter) {
@@ -105,6 +126,8 @@ void ReceiveTick(int& tickCounter) {
     if (tickCounter > kTicksBetweenDispatches) {
         PollAndDispatch();
         tickCounter = 0;
+    } else {
+        WriteOnWhatWaits();
     }
     ++tickCounter;
     SleepFor(kConnectedTick);

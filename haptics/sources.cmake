@@ -1,6 +1,7 @@
 set(QUIVERNA_HAPTICS_SOURCES
   haptics/websocket_client.cpp
   haptics/connection.cpp
+  haptics/unwritten_requests.cpp
   haptics/base64.cpp
   haptics/haptic_effect.cpp
   haptics/client_state.cpp

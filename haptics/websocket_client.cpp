@@ -13,6 +13,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "haptics/budgeted_socket.h"
+
 namespace F4VR_Quiverna {
 namespace {
 
@@ -20,9 +22,6 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
-// Bound to the connection's own I/O context rather than to a type-erased executor, which
-// every operation would copy and destroy again on the game thread.
-using Socket = asio::basic_stream_socket<tcp, asio::io_context::executor_type>;
 
 // Large effect descriptions are a few hundred kilobytes; anything far beyond is not a
 // reply of the service.
@@ -30,8 +29,9 @@ constexpr std::size_t kMaxMessageBytes = 64u * 1024u * 1024u;
 
 // What the socket's send buffer is set to while `message` is written. A request larger
 // than the usual buffer, an effect description of a few hundred kilobytes, is given room
-// for itself on top of it: left to the usual buffer it would leave over the receive
-// loop's polls, seconds late. The buffer is back to its usual size before the next
+// for itself on top of it: the receive loop's ticks carry a write on for as long as the
+// socket takes it at once, and with the usual buffer alone a mebibyte could take eight of
+// them, a quarter of a second. The buffer is back to its usual size before the next
 // message starts, so that plays never fill more of it than that, however long a service
 // does not read: a stalled connection's socket holds at most the largest request and the
 // usual buffer (twice that on Linux, which doubles what it is asked for).
@@ -43,10 +43,12 @@ int SendBufferBytesFor(const std::string& message) {
 
 // The parts, each masked in a buffer of its own size, in which the library writes a
 // message: a request of a mebibyte goes in sixteen writes rather than 256 of the
-// library's 4 KiB, on the game thread that sends it.
+// library's 4 KiB.
 constexpr std::size_t kWriteChunkBytes = 64u * 1024u;
 
-// Polls that a connection the library has failed waits for the service to end TCP.
+// Polls of the receive loop, about a second apart, that a connection the library has
+// failed waits for the service to end TCP. The sends' polls do not count: a burst of a
+// game thread's plays would otherwise give up on the service within microseconds.
 constexpr int kPollsToEndAFailedConnection = 3;
 
 struct Endpoint {
@@ -79,18 +81,18 @@ std::optional<Endpoint> ParseWebSocketUrl(const std::string& url) {
 
 struct WebSocketConnection::Impl {
     asio::io_context io{1};
-    websocket::stream<Socket> stream{io.get_executor()};
+    websocket::stream<BudgetedSocket> stream{io.get_executor()};
     Endpoint endpoint;
     bool opened = false;
     beast::flat_buffer incoming;  // the message being read
     std::deque<std::string> received;
     std::size_t receivedBytes = 0;
-    std::deque<std::string> outgoing;  // the front one is on its way while `writing`
-    std::size_t outgoingBytes = 0;
-    bool holdingBack = false;
-    int sendBufferBytes = static_cast<int>(kSocketSendBufferBytes);  // as the socket's option is set now
-    std::size_t writesLeft = kUnlimitedWrites;  // a test's stand-in for a slow service
-    std::size_t readBudget = 0;        // what this poll may still read
+    UnwrittenRequests outgoing;  // the front one is on its way while `writing`
+    // What the socket's send buffer was last set to, or nothing when the system refused the
+    // setting: the next message then sets it again rather than trusting a size it never got.
+    std::optional<int> sendBufferBytes;
+    std::size_t readBudget = 0;     // what this poll may still read
+    std::size_t messagesLeft = 0;   // messages whose writes this poll may still start
     bool reading = false;
     bool writing = false;
     bool closed = false;
@@ -105,7 +107,10 @@ struct WebSocketConnection::Impl {
         // finish so none is left holding the stream.
         releasing = true;
         beast::error_code ignored;
-        stream.next_layer().close(ignored);
+        Socket().close(ignored);
+        // A write still waiting for a budget is started, on the closed socket, so that it
+        // ends as the others do.
+        stream.next_layer().AllowWrites(kUnlimitedWrites);
         io.restart();
         io.poll();
     }
@@ -115,10 +120,12 @@ struct WebSocketConnection::Impl {
         if (lossReason.empty()) lossReason = std::move(reason);
     }
 
+    BudgetedSocket::Socket& Socket() { return stream.next_layer().next_layer(); }
+
     void MarkClosed() {
         closed = true;
         beast::error_code ignored;
-        stream.next_layer().close(ignored);
+        Socket().close(ignored);
     }
 
     void Lost(const beast::error_code& error) {
@@ -141,16 +148,6 @@ struct WebSocketConnection::Impl {
         return received.size() >= kMaxUndispatchedMessages || receivedBytes >= kMaxUndispatchedBytes;
     }
 
-    bool AtWriteCap() const {
-        return outgoing.size() >= kMaxUnwrittenMessages || outgoingBytes >= kMaxUnwrittenBytes;
-    }
-
-    // Down to half before new messages are taken again, so that a service that reads
-    // just slower than the game asks does not take and refuse them by turns.
-    bool WrittenDownToHalf() const {
-        return outgoing.size() <= kMaxUnwrittenMessages / 2 && outgoingBytes <= kMaxUnwrittenBytes / 2;
-    }
-
     // Reads a part of the current message, no more than this poll may still read. Held
     // at the cap, the socket's own flow control holds the service back.
     void StartRead() {
@@ -169,28 +166,42 @@ struct WebSocketConnection::Impl {
         });
     }
 
-    void SizeSendBufferFor(const std::string& message) {
-        const int bytes = SendBufferBytesFor(message);
-        if (bytes == sendBufferBytes) return;
-        sendBufferBytes = bytes;
-        beast::error_code ignored;
-        stream.next_layer().set_option(asio::socket_base::send_buffer_size(bytes), ignored);
+    // The system may grant less than is asked (Linux caps it at net.core.wmem_max, 212992
+    // bytes on a stock kernel): the request then leaves over more of the receive loop's
+    // ticks, each writing what the socket takes.
+    void SetSendBuffer(int bytes) {
+        if (sendBufferBytes == bytes) return;
+        beast::error_code refused;
+        Socket().set_option(asio::socket_base::send_buffer_size(bytes), refused);
+        sendBufferBytes = refused ? std::nullopt : std::optional<int>(bytes);
     }
 
     void StartWrite() {
-        if (writing || closed || releasing || outgoing.empty() || writesLeft == 0) return;
-        if (writesLeft != kUnlimitedWrites) --writesLeft;
+        if (writing || closed || releasing || outgoing.Empty() || messagesLeft == 0) return;
+        if (messagesLeft != kUnlimitedWrites) --messagesLeft;
         writing = true;
-        SizeSendBufferFor(outgoing.front());
+        SetSendBuffer(SendBufferBytesFor(outgoing.Front()));
         stream.text(true);
-        stream.async_write(asio::buffer(outgoing.front()), [this](beast::error_code error, std::size_t) {
+        stream.async_write(asio::buffer(outgoing.Front()), [this](beast::error_code error, std::size_t) {
             writing = false;
-            outgoingBytes -= outgoing.front().size();
-            outgoing.pop_front();
-            if (holdingBack && WrittenDownToHalf()) holdingBack = false;
+            outgoing.RemoveFront();
             if (error) return Lost(error);
             StartWrite();
         });
+    }
+
+    // The message under way counts among those this poll writes.
+    void LimitWrites(const WriteLimit& limit) {
+        messagesLeft = limit.writeMessages;
+        if (writing && messagesLeft != kUnlimitedWrites && messagesLeft > 0) --messagesLeft;
+        stream.next_layer().AllowWrites(limit.writeBytes);
+    }
+
+    // The library writes a message in parts, each made ready by the one before: they go
+    // on for as long as the socket takes them at once and the poll's limit allows.
+    void WriteOnAtOnce() {
+        while (writing && io.poll_one() > 0) {
+        }
     }
 
     void RunReady(int timeoutMs, bool onePass) {
@@ -205,11 +216,7 @@ struct WebSocketConnection::Impl {
             asio::post(io, [this, marker] { passesEnded = marker; });
             while (passesEnded != marker && io.poll_one() > 0) {
             }
-            // A write goes on for as long as the socket takes it at once: the library
-            // writes a large request in parts, each made ready by the one before, and what
-            // this poll left would wait for the receive loop's.
-            while (writing && io.poll_one() > 0) {
-            }
+            WriteOnAtOnce();
         } else {
             // One poll goes on until a pass of the reactor finds nothing more to do, so a
             // read started by a finished one is served in the same call; the cap of
@@ -239,11 +246,11 @@ std::unique_ptr<WebSocketConnection> WebSocketConnection::Open(const std::string
 
     // Connect and shake hands as one chain, all of it bounded by `timeout`.
     self.endpoint = *endpoint;
-    self.stream.next_layer().async_connect(self.endpoint.address, [&self](beast::error_code connectError) {
+    self.Socket().async_connect(self.endpoint.address, [&self](beast::error_code connectError) {
         if (connectError) return;
         beast::error_code ignored;
-        self.stream.next_layer().set_option(tcp::no_delay(true), ignored);
-        self.stream.next_layer().set_option(asio::socket_base::send_buffer_size(self.sendBufferBytes), ignored);
+        self.Socket().set_option(tcp::no_delay(true), ignored);
+        self.SetSendBuffer(static_cast<int>(kSocketSendBufferBytes));
         self.stream.async_handshake(self.endpoint.host, self.endpoint.path,
                                     [&self](beast::error_code handshakeError) { self.opened = !handshakeError; });
     });
@@ -252,20 +259,26 @@ std::unique_ptr<WebSocketConnection> WebSocketConnection::Open(const std::string
     return std::unique_ptr<WebSocketConnection>(new WebSocketConnection(std::move(impl)));
 }
 
-void WebSocketConnection::Send(std::string text) {
-    Impl& self = *impl_;
-    if (GetReadyState() != ReadyState::Open || self.holdingBack || !FitsUnwrittenCap(text.size())) return;
-    self.outgoingBytes += text.size();
-    self.outgoing.push_back(std::move(text));
-    if (self.AtWriteCap()) self.holdingBack = true;
+bool WebSocketConnection::Admits(std::size_t bytes) {
+    return GetReadyState() == ReadyState::Open && impl_->outgoing.Admits(bytes);
 }
 
-bool WebSocketConnection::WritesHeldBack() const { return impl_->holdingBack; }
+void WebSocketConnection::Send(std::string text) {
+    if (GetReadyState() != ReadyState::Open) return;
+    impl_->outgoing.Add(std::move(text));
+}
 
-void WebSocketConnection::Poll(int timeoutMs, std::size_t readLimit) {
+bool WebSocketConnection::WritesHeldBack() const { return impl_->outgoing.HeldBack(); }
+
+bool WebSocketConnection::HasUnwritten() const {
+    // The library's own frames (a close or a pong) wait for a budget too.
+    return !impl_->outgoing.Empty() || impl_->stream.next_layer().WriteWaiting();
+}
+
+void WebSocketConnection::Poll(int timeoutMs, std::size_t readLimit, WriteLimit writeLimit) {
     Impl& self = *impl_;
     if (self.closed) return;
-    if (!self.stream.is_open() && !self.writing) {
+    if (!self.stream.is_open() && !self.writing && !self.stream.next_layer().WriteWaiting()) {
         if (self.stream.reason().code != websocket::close_code::none) {
             // The service's close message was answered by an earlier poll and nothing of
             // ours is on its way: the closing handshake ends here, whether or not the
@@ -277,17 +290,27 @@ void WebSocketConnection::Poll(int timeoutMs, std::size_t readLimit) {
         // The library failed the connection and told the service why; its read ends,
         // with the error, once the service has ended TCP. A service that never does is
         // given up on after a few polls.
-        if (++self.pollsWhileFailing > kPollsToEndAFailedConnection) {
+        if (readLimit == kUnlimitedRead && ++self.pollsWhileFailing > kPollsToEndAFailedConnection) {
             self.NoteLoss("failed, and the service did not end it");
             self.MarkClosed();
             return;
         }
     }
     self.readBudget = readLimit;
+    self.LimitWrites(writeLimit);
     self.StartRead();
     self.StartWrite();
     self.RunReady(timeoutMs, readLimit != kUnlimitedRead);
     self.readBudget = 0;
+}
+
+void WebSocketConnection::WriteOn() {
+    Impl& self = *impl_;
+    if (self.closed) return;
+    self.LimitWrites(WriteLimit{});
+    self.io.restart();
+    self.StartWrite();
+    self.WriteOnAtOnce();
 }
 
 void WebSocketConnection::Dispatch(const MessageHandler& handler) {
@@ -309,9 +332,5 @@ WebSocketConnection::ReadyState WebSocketConnection::GetReadyState() const {
 }
 
 const std::string& WebSocketConnection::LossReason() const { return impl_->lossReason; }
-
-#ifndef _WIN32
-void WebSocketConnection::LimitWritesForTesting(std::size_t messages) { impl_->writesLeft = messages; }
-#endif
 
 }  // namespace F4VR_Quiverna

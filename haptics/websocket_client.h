@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "haptics/unwritten_requests.h"
+
 namespace F4VR_Quiverna {
 
 // Replies not yet dispatched that make a connection stop reading until some are: far
@@ -18,26 +20,18 @@ inline constexpr std::size_t kMaxUndispatchedBytes = 64u * 1024u * 1024u;
 inline constexpr std::size_t kUnlimitedRead = static_cast<std::size_t>(-1);
 inline constexpr std::size_t kUnlimitedWrites = static_cast<std::size_t>(-1);
 
-// Requests not yet written that make a connection refuse new ones, until it has written
-// out half of them. A busy second of the game asks for a few dozen plays of about a
-// hundred bytes each and a few descriptions of a kilobyte or two: the messages' cap
-// holds a minute and more of that, so a service that keeps reading is not refused for a
-// burst, and the bytes' cap leaves room for thousands of descriptions. Only a service
-// that has stopped reading, its socket buffers full, gets there; the queue then holds
-// about half a megabyte of plays, and what reaches the service at once when it reads
-// again is that many stale plays, not all that the game asked for meanwhile.
-inline constexpr std::size_t kMaxUnwrittenMessages = 4096;
-inline constexpr std::size_t kMaxUnwrittenBytes = 16u * 1024u * 1024u;
-
 // What the socket itself may hold of the requests. Left to itself the system grows the
 // send buffer to megabytes (4 MB on Linux) while a service does not read: tens of
 // thousands of plays, which would all reach the service at once when it reads again.
 // This much still takes many seconds of a busy game's requests in one go.
 inline constexpr std::size_t kSocketSendBufferBytes = 64u * 1024u;
 
-// Whether Send takes a text of `bytes` at all: not one that alone fills the bytes' cap,
-// which would hold every other request back for as long as it took to write.
-constexpr bool FitsUnwrittenCap(std::size_t bytes) { return bytes < kMaxUnwrittenBytes; }
+// What one poll may do besides reading: put at most `writeBytes` into the socket, and
+// write parts of at most `writeMessages` messages, the one under way among them.
+struct WriteLimit {
+    std::size_t writeBytes = kUnlimitedWrites;
+    std::size_t writeMessages = kUnlimitedWrites;
+};
 
 class WebSocketConnection {
 public:
@@ -55,35 +49,39 @@ public:
     WebSocketConnection(const WebSocketConnection&) = delete;
     WebSocketConnection& operator=(const WebSocketConnection&) = delete;
 
-    // Queues one text message; it leaves at the next poll. Ignored unless open, while
-    // WritesHeldBack(), and when it does not FitsUnwrittenCap().
+    // Whether Send would queue a text of `bytes` now: the connection is open and what
+    // waits to be written admits it (UnwrittenRequests::Admits, which may begin the hold
+    // that WritesHeldBack tells of).
+    bool Admits(std::size_t bytes);
+    // Queues one text message, after Admits(text.size()); it leaves with the polls that
+    // follow. Ignored unless open.
     void Send(std::string text);
 
-    // True from the moment kMaxUnwrittenMessages or kMaxUnwrittenBytes wait to be
-    // written until a poll has written them down to half of each.
+    // From the moment what waits to be written reaches a cap, or a request would take it
+    // past one, until a poll has written it down to half of each.
     bool WritesHeldBack() const;
+    // Something waits to be written, or is on its way.
+    bool HasUnwritten() const;
 
-    // Reads what has arrived and writes what the socket takes, within `timeoutMs` (0:
-    // without waiting). A message that the socket's own buffer does not hold is given
-    // room for itself there while it is written, so that it leaves whole in the poll
-    // that starts it whenever the service keeps reading. Hands no message out. Once
+    // Reads what has arrived and writes what the socket takes and `writeLimit` allows,
+    // within `timeoutMs` (0: without waiting). A message that the socket's own buffer does
+    // not hold is given room for itself there while it is written, so that what a poll
+    // leaves of it goes out whole with the next. Hands no message out. Once
     // kMaxUndispatchedMessages or kMaxUndispatchedBytes wait for dispatch, nothing more
     // is read until a dispatch has taken them. A poll with a `readLimit` reads at most
     // that many bytes of messages, in one look at the socket: what the look brings in is
     // worked through by later polls.
-    void Poll(int timeoutMs, std::size_t readLimit = kUnlimitedRead);
+    void Poll(int timeoutMs, std::size_t readLimit = kUnlimitedRead, WriteLimit writeLimit = {});
+
+    // Writes on what waits, for as long as the socket takes it at once, without waiting;
+    // starts no read. A read that an earlier poll started may end in it.
+    void WriteOn();
 
     // Hands every complete message received so far, text or binary, to `handler`, in
     // order of arrival, on the calling thread. The handler may send and poll.
     void Dispatch(const MessageHandler& handler);
 
     ReadyState GetReadyState() const;
-
-#ifndef _WIN32
-    // Lets a test stand in for a service that reads at a pace of its own: from now on,
-    // polls start no more than `messages` writes; kUnlimitedWrites lifts the limit.
-    void LimitWritesForTesting(std::size_t messages);
-#endif
 
     // Why the connection is closing or closed, once it is: the service's close message
     // with its code, or the error that ended it. Empty while it is open.

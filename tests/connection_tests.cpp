@@ -4,6 +4,7 @@
 #include <atomic>
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <mutex>
@@ -22,6 +23,7 @@
 #include "haptics/effect_cache.h"
 #include "sim/service/test_service.h"
 #include "support/connected_client.h"
+#include "support/socket_buffers.h"
 
 namespace {
 
@@ -147,12 +149,13 @@ TEST_F(Connection, ARequestOfMegabytesArrivesWholeAndItsLogLineIsCut) {
     EXPECT_EQ(log[2], request.substr(0, debug_log::kMaxLineLength));
 }
 
-struct LargeRequest {
+struct SentRequest {
     const char* name;
     std::size_t bytes;
+    int mostTicks;  // of the receive loop, each 30 ms, until it has all arrived
 };
 
-void PrintTo(const LargeRequest& large, std::ostream* out) { *out << large.name; }
+void PrintTo(const SentRequest& sent, std::ostream* out) { *out << sent.name; }
 
 std::string RequestOf(std::size_t bytes) {
     std::string request(bytes, 'A');
@@ -160,25 +163,43 @@ std::string RequestOf(std::size_t bytes) {
     return request;
 }
 
-class LargeRequestSent : public testing_support::ClientTest, public testing::WithParamInterface<LargeRequest> {};
+class RequestSent : public testing_support::ClientTest, public testing::WithParamInterface<SentRequest> {};
 
-// Effect descriptions run to a few hundred kilobytes; the receive loop polls only about
-// once a second, so what the send's own poll left behind would be felt that much late.
-TEST_P(LargeRequestSent, LeavesWholeInThePollThatSendsIt) {
+// A play and a description of the usual size leave whole with the send. Larger ones are
+// left to the receive loop, whose ticks write what the socket takes while the service
+// reads: its polls come only about once a second, which would be felt, and the send a
+// game thread makes must not write a mebibyte. However little of its send buffer the
+// system grants, a mebibyte arrives within three ticks, within 100 ms.
+TEST_P(RequestSent, ArrivesWithinAHundredMillisecondsOfTheSend) {
     TestService service;
     ASSERT_TRUE(ConnectedTo(service));
     const std::string request = RequestOf(GetParam().bytes);
+    const std::uint64_t before = testing_support::BytesThePluginSent(service.Port());
     SendRequest(request);
+    const std::size_t granted = testing_support::GrantedSendBuffer(service.Port());
 
-    // No poll follows the send's own.
+    // Between ticks the service reads what the socket holds, as it would in 30 ms.
+    int ticks = 0;
+    ASSERT_TRUE(testing_support::SocketsDrained(service.Port()));
+    while (testing_support::BytesThePluginSent(service.Port()) - before < testing_support::ClientFrameBytes(request.size()) &&
+           ticks <= kTicksBetweenDispatches) {
+        ReceiveTick(ticks);
+        ASSERT_TRUE(testing_support::SocketsDrained(service.Port()));
+    }
     ASSERT_TRUE(service.WaitForReceived(1));
     EXPECT_EQ(service.Received()[0], request);
-    EXPECT_TRUE(clock.Sleeps().empty());
+    EXPECT_THAT(clock.Sleeps(), Each(30u));
+    EXPECT_LE(clock.Sleeps().size(), static_cast<std::size_t>(GetParam().mostTicks))
+        << "the send buffer granted while it was written: " << granted << " bytes";
+    std::printf("%s: %zu bytes arrived after %zu ticks; the send buffer granted for it: %zu bytes\n", GetParam().name,
+                request.size(), clock.Sleeps().size(), granted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, LargeRequestSent,
-                         testing::Values(LargeRequest{"Description", 300 * 1000}, LargeRequest{"Mebibyte", 1024 * 1024}),
-                         [](const testing::TestParamInfo<LargeRequest>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sizes, RequestSent,
+                         testing::Values(SentRequest{"Play", 80, 0}, SentRequest{"Description", 4 * 1000, 0},
+                                         SentRequest{"LargeDescription", 300 * 1000, 3},
+                                         SentRequest{"Mebibyte", 1024 * 1024, 3}),
+                         [](const testing::TestParamInfo<SentRequest>& param) { return param.param.name; });
 
 struct OversizedRequest {
     const char* name;
@@ -191,7 +212,9 @@ void PrintTo(const OversizedRequest& oversized, std::ostream* out) { *out << ove
 class RequestAtTheBytesCap : public testing_support::ClientTest, public testing::WithParamInterface<OversizedRequest> {};
 
 // One request that alone filled what may wait to be written would hold every other back
-// until it had all gone, seconds of a busy game's requests.
+// until it had all gone, seconds of a busy game's requests. One just under the cap is
+// taken, and then what waits admits nothing that would take it past the cap until it has
+// gone: the hold begins as at a cap reached.
 TEST_P(RequestAtTheBytesCap, IsDroppedWithOneLineAndHoldsNothingBack) {
     TestService service;
     ASSERT_TRUE(ConnectedTo(service));
@@ -199,6 +222,8 @@ TEST_P(RequestAtTheBytesCap, IsDroppedWithOneLineAndHoldsNothingBack) {
     SendRequest(request);
     SendRequest("after");
     int ticks = 0;
+    ASSERT_TRUE(TickUntil([&] { return service.WaitForReceived(1, std::chrono::milliseconds(0)); }, ticks));
+    if (GetParam().sent) SendRequest("after");
     const std::size_t expected = GetParam().sent ? 2 : 1;
     ASSERT_TRUE(TickUntil([&] { return service.WaitForReceived(expected, std::chrono::milliseconds(0)); }, ticks));
 
@@ -210,7 +235,8 @@ TEST_P(RequestAtTheBytesCap, IsDroppedWithOneLineAndHoldsNothingBack) {
     if (GetParam().sent) {
         EXPECT_EQ(received.front(), request);
         EXPECT_THAT(Log(), ElementsAre("is connected", "request", request.substr(0, debug_log::kMaxLineLength),
-                                       "request", "after"));
+                                       "the service is not reading: requests are dropped until it does",
+                                       "the service is reading again: 1 requests were dropped", "request", "after"));
     } else {
         EXPECT_THAT(Log(), ElementsAre("is connected", dropped, "request", "after"));
     }
@@ -296,12 +322,18 @@ TEST_P(ServiceGoesAway, TheConnectionIsDiscardedAndNeverReopened) {
 
     // A send's own poll notices the end; the next tick discards the connection.
     int ticks = 0;
-    const auto polledUntilClosed = [&] {
+    const auto sendsPoll = [] {
         std::lock_guard lock(g_wsMutex);
-        if (g_ws->GetReadyState() == WebSocketConnection::ReadyState::Open) g_ws->Poll(0);
-        return g_ws->GetReadyState() != WebSocketConnection::ReadyState::Open;
+        g_ws->Poll(0, kSendPollReadLimit, kSendPollWriteLimit);
+        return g_ws->GetReadyState();
     };
-    ASSERT_TRUE(TickUntil(polledUntilClosed, ticks));
+    ASSERT_TRUE(TickUntil([&] { return sendsPoll() != WebSocketConnection::ReadyState::Open; }, ticks));
+    // The service ends TCP in its own time, which the ticks' virtual seconds would outrun:
+    // the sends' polls go on until it has.
+    ASSERT_TRUE(Eventually([&] {
+        sendsPoll();
+        return service->WaitForClientGone(std::chrono::milliseconds(0));
+    }));
     SendRequest("into the void");
     EXPECT_TRUE(Logged("into the void")) << "the lines of a send are written until the connection is discarded";
     ASSERT_TRUE(TickUntil([] { return g_ws == nullptr; }, ticks));

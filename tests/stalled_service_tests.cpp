@@ -6,16 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <linux/sockios.h>
-#include <netinet/in.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,11 +19,15 @@
 #include "sim/service/test_service.h"
 #include "support/connected_client.h"
 #include "support/live_heap.h"
+#include "support/socket_buffers.h"
 
 namespace {
 
 using namespace F4VR_Quiverna;
 using sim::HapticsEmulator;
+using testing_support::BytesInSocketBuffers;
+using testing_support::GrantedSendBuffer;
+using testing_support::SocketBytes;
 
 const std::string kHeldBackLine = "the service is not reading: requests are dropped until it does";
 const std::string kReadingAgain = "the service is reading again: ";
@@ -40,31 +37,6 @@ constexpr long kStalledSends = 200'000 / testing_support::kSanitizerSlowdown;
 // What the live heap may differ by over them: a few allocator chunks; a queue that kept
 // every play would grow by about a hundred bytes each.
 constexpr std::size_t kAllowedGrowth = 64u * 1024u;
-
-// What the kernel holds of the connection: bytes the plugin's socket has not had taken,
-// and bytes the service's socket has not handed to the service.
-struct SocketBytes {
-    std::size_t plugin = 0;
-    std::size_t service = 0;
-    std::size_t Both() const { return plugin + service; }
-};
-
-SocketBytes BytesInSocketBuffers(std::uint16_t port) {
-    SocketBytes bytes;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        const int fd = std::stoi(entry.path().filename().string());
-        sockaddr_in local{};
-        sockaddr_in peer{};
-        socklen_t localSize = sizeof local;
-        socklen_t peerSize = sizeof peer;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 || local.sin_family != AF_INET) continue;
-        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) continue;
-        int queued = 0;
-        if (ntohs(peer.sin_port) == port && ioctl(fd, SIOCOUTQ, &queued) == 0) bytes.plugin += static_cast<std::size_t>(queued);
-        if (ntohs(local.sin_port) == port && ioctl(fd, FIONREAD, &queued) == 0) bytes.service += static_cast<std::size_t>(queued);
-    }
-    return bytes;
-}
 
 // What both ends' kernels may hold of a stalled connection: the plugin's socket keeps
 // its send buffer small, which the system would otherwise let grow to megabytes.
@@ -206,9 +178,12 @@ TEST_F(StalledService, LargeRequestsAreHeldBackByTheirBytes) {
     const std::size_t read = service.Received().size();
     EXPECT_LE(static_cast<std::size_t>(sends), kFewestToFill + read + inSockets.Both() / kRequestBytes + 1);
     // The request being written is given room for itself on top of the plugin's usual
-    // buffer, which Linux doubles and then fills by one more segment of the loopback
-    // device at most; the service's side is the service's own.
-    EXPECT_LE(inSockets.plugin, 2 * (kRequestBytes + kSocketSendBufferBytes) + kLoopbackSegmentBytes);
+    // buffer, as much of it as the system grants (Linux reports twice what it was asked),
+    // which Linux fills by one more segment of the loopback device at most; the service's
+    // side is the service's own.
+    const std::size_t granted = GrantedSendBuffer(service.Port());
+    EXPECT_LE(granted, 2 * (kRequestBytes + kSocketSendBufferBytes));
+    EXPECT_LE(inSockets.plugin, granted + kLoopbackSegmentBytes);
     std::printf("stall of requests of a megabyte: %ld filled the cap and the sockets' buffers, which held %zu bytes "
                 "on the plugin's side and %zu on the service's; %zu had been read\n",
                 sends, inSockets.plugin, inSockets.service, read);
@@ -227,10 +202,15 @@ TEST_F(StalledService, PlaysAfterALargeRequestFillNoMoreOfThePluginsSocket) {
     ConnectToService();
     ASSERT_NE(g_ws, nullptr);
     ASSERT_TRUE(service.WaitForClient());
+    const std::size_t usual = GrantedSendBuffer(service.Port());
+    ASSERT_GT(usual, 0u);
     std::string large(1024 * 1024, 'A');
     large.front() = '{';
     SendRequest(large);
-    ASSERT_TRUE(service.WaitForReceived(1));
+    const std::size_t forTheLarge = GrantedSendBuffer(service.Port());
+    EXPECT_GT(forTheLarge, usual) << "the large request is given room of its own";
+    int ticks = 0;
+    ASSERT_TRUE(TickUntil([&] { return service.WaitForReceived(1, std::chrono::milliseconds(0)); }, ticks));
     service.StopReading();
 
     const std::string play = R"({"Body":"NjExNjYwO0hlYXJ0QmVhdA==","Method":"play_effect_by_uuid","ReqId":"4"})";
@@ -240,105 +220,9 @@ TEST_F(StalledService, PlaysAfterALargeRequestFillNoMoreOfThePluginsSocket) {
         ++sends;
     }
     ASSERT_TRUE(HeldBack()) << "the cap was never reached";
-    EXPECT_LE(BytesInSocketBuffers(service.Port()).plugin, 2 * kSocketSendBufferBytes + kLoopbackSegmentBytes);
+    EXPECT_EQ(GrantedSendBuffer(service.Port()), usual)
+        << "the buffer the large request was given, " << forTheLarge << " bytes, was taken back";
+    EXPECT_LE(BytesInSocketBuffers(service.Port()).plugin, usual + kLoopbackSegmentBytes);
 }
-
-// A service that reads more slowly than the game sends, its pace held by the test: the
-// connection writes one request whenever the test lets it.
-struct HoldCase {
-    const char* name;
-    std::size_t requestBytes;
-    std::size_t requestsToFill;  // of that size, to reach a cap
-};
-
-void PrintTo(const HoldCase& hold, std::ostream* out) { *out << hold.name; }
-
-class SlowService : public testing_support::ClientTest, public testing::WithParamInterface<HoldCase> {
-protected:
-    void LimitWrites(std::size_t messages) {
-        std::lock_guard lock(g_wsMutex);
-        g_ws->LimitWritesForTesting(messages);
-    }
-
-    // Lets one more request be written and polls until the service has it; the poll that
-    // wrote its last byte has also taken it off what waits to be written.
-    bool WriteOneMore() {
-        LimitWrites(1);
-        ++written_;
-        return Eventually([&] {
-            {
-                std::lock_guard lock(g_wsMutex);
-                g_ws->Poll(0);
-            }
-            return service.WaitForReceived(written_, std::chrono::milliseconds(0));
-        });
-    }
-
-    long LinesStartingWith(const std::string& prefix) const {
-        const auto log = Log();
-        return std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
-    }
-
-    sim::TestService service;
-
-private:
-    std::size_t written_ = 0;
-};
-
-TEST_P(SlowService, RefusesRequestsUntilHalfIsWrittenAndSaysSoOncePerStall) {
-    ConnectToService();
-    ASSERT_NE(g_ws, nullptr);
-    ASSERT_TRUE(service.WaitForClient());
-    std::string request(GetParam().requestBytes, 'A');
-    request.front() = '{';
-    const std::size_t toFill = GetParam().requestsToFill;
-
-    LimitWrites(0);
-    std::size_t taken = 0;
-    while (!HeldBack() && taken <= toFill) {
-        SendRequest(request);
-        ++taken;
-    }
-    ASSERT_EQ(taken, toFill) << "nothing was written, so the cap is reached by exactly this many";
-
-    // The game sends two requests for every one the service reads.
-    std::vector<std::size_t> writesPerStall;  // while held back, for every stall that ended
-    std::size_t writesHeld = 0;
-    long stallsWithDrops = 0;
-    bool droppedThisStall = false;
-    for (std::size_t round = 0; round < 2 * toFill; ++round) {
-        const bool heldBefore = HeldBack();
-        ASSERT_TRUE(WriteOneMore());
-        if (heldBefore) {
-            ++writesHeld;
-            if (!HeldBack()) {
-                writesPerStall.push_back(writesHeld);
-                writesHeld = 0;
-                droppedThisStall = false;
-            }
-        }
-        for (int send = 0; send < 2; ++send) {
-            if (HeldBack() && !droppedThisStall) {
-                ++stallsWithDrops;
-                droppedThisStall = true;
-            }
-            SendRequest(request);
-        }
-    }
-
-    // From the cap down to half, one write at a time, and then filled up again at one
-    // request a round: two stalls end in the rounds run, and a third may have begun.
-    EXPECT_THAT(writesPerStall, testing::Each(toFill - toFill / 2));
-    EXPECT_EQ(writesPerStall.size(), 2u);
-    EXPECT_EQ(LinesStartingWith(kHeldBackLine), stallsWithDrops);
-    EXPECT_EQ(LinesStartingWith(kReadingAgain), static_cast<long>(writesPerStall.size()));
-    EXPECT_GE(stallsWithDrops, 2);
-    EXPECT_LE(stallsWithDrops, 3);
-}
-
-INSTANTIATE_TEST_SUITE_P(Caps, SlowService,
-                         testing::Values(HoldCase{"ByMessages", 100, kMaxUnwrittenMessages},
-                                         HoldCase{"ByBytes", 64 * 1024, kMaxUnwrittenBytes / (64 * 1024)}),
-                         [](const testing::TestParamInfo<HoldCase>& param) { return param.param.name; });
 
 }  // namespace
