@@ -58,3 +58,4 @@ target_compile_definitions(soak_tests PRIVATE QUIVERNA_SOAK_SERVICE="$<TARGET_FI
 add_dependencies(soak_tests soak_service)
 quiverna_test(service_loss_tests SOURCES service_loss_tests.cpp LIBS quiverna_sim_service NETWORK CONCURRENCY)
 quiverna_test(stalled_service_tests SOURCES stalled_service_tests.cpp LIBS quiverna_sim_service NETWORK CONCURRENCY)
+quiverna_test(stock_socket_limits_tests SOURCES stock_socket_limits_tests.cpp SOCKETS)
