@@ -58,5 +58,6 @@ target_compile_definitions(soak_tests PRIVATE QUIVERNA_SOAK_SERVICE="$<TARGET_FI
 add_dependencies(soak_tests soak_service)
 quiverna_test(service_loss_tests SOURCES service_loss_tests.cpp LIBS quiverna_sim_service NETWORK CONCURRENCY)
 quiverna_test(stalled_service_tests SOURCES stalled_service_tests.cpp support/socket_buffers.cpp LIBS quiverna_sim_service NETWORK CONCURRENCY)
+quiverna_test(stock_socket_limits_tests SOURCES stock_socket_limits_tests.cpp SOCKETS)
 quiverna_test(unwritten_requests_tests SOURCES unwritten_requests_tests.cpp)
 quiverna_test(backlog_tests SOURCES backlog_tests.cpp support/socket_buffers.cpp LIBS quiverna_sim_service NETWORK CONCURRENCY)
