@@ -258,8 +258,9 @@ TEST_F(SilentService, RepliesArriveWholeHoweverTheyAreFramed) {
     std::vector<std::string> burst;
     for (int i = 0; i < 50; ++i) burst.push_back(SeekReplyOf(std::string(kValidDescription).replace(kValidDescription.find("BodyDamage"), 10, "Burst" + std::to_string(i))));
     service.SendBurst(burst);
-    ASSERT_TRUE(service.Flush());
 
+    // Megabytes do not fit in the sockets' buffers, which a stock kernel keeps small: the
+    // service goes on writing while the receive loop reads them in, in parts.
     int ticks = 31;
     ASSERT_TRUE(TickUntil([] { return CachedEffectNames().size() == 3 + 3 + 50; }, ticks));
     EXPECT_EQ(GetEffect("Huge").tracks.size(), 2001u);

@@ -370,8 +370,10 @@ void TestService::Impl::Accept() {
             // would wait for the client's delayed acknowledgement of the one before.
             beast::error_code ignored;
             socket.set_option(tcp::no_delay(true), ignored);
-            // Replies of several megabytes should leave at once even while the client
-            // is not reading, so that a test can flush them before it polls.
+            // Replies of a megabyte or more should leave at once even while the client
+            // is not reading, so that a test can flush them before it polls, where the
+            // system grants it: a stock kernel caps it at 212992 bytes, and there a test
+            // that sends more must poll while the service writes.
             socket.set_option(asio::socket_base::send_buffer_size(kSendBufferBytes), ignored);
             auto session = std::make_shared<Session>(*this, std::move(socket));
             sessions.insert(session);
