@@ -34,6 +34,7 @@
 #include "sim/service/haptics_emulator.h"
 #include "sim/service/test_service.h"
 #include "sim/service/play_summary.h"
+#include "sim/service/service_port.h"
 #include "sim/service/vest_view.h"
 
 namespace {
@@ -154,9 +155,9 @@ TestService::Options AnyPort(TestService::Handshake handshake = TestService::Han
 
 TEST(EmulatorTestService, ListensOnTheServicePortByDefaultAndShakesHandsOnItsPath) {
     TestService service;
-    EXPECT_EQ(service.Port(), 18233);
+    EXPECT_EQ(service.Port(), sim::kServicePort);
     Client client;
-    EXPECT_EQ(client.Open(18233, "/v1/tact/"), 101u);
+    EXPECT_EQ(client.Open(sim::kServicePort, "/v1/tact/"), 101u);
     ASSERT_TRUE(service.WaitForClient());
     EXPECT_EQ(service.Sessions(), 1);
     EXPECT_EQ(service.Connections(), 1);
@@ -288,7 +289,7 @@ TEST(EmulatorTestService, CanStartAgainOnTheSamePortRightAfterStopping) {
     for (int round = 0; round < 3; ++round) {
         TestService service;
         Client client;
-        ASSERT_EQ(client.Open(18233, "/v1/tact/"), 101u) << round;
+        ASSERT_EQ(client.Open(sim::kServicePort, "/v1/tact/"), 101u) << round;
         ASSERT_TRUE(client.Send("round"));
         ASSERT_TRUE(service.WaitForReceived(1));
     }
