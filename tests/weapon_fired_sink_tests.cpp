@@ -110,7 +110,7 @@ TEST_F(WeaponFiredSinkTest, TheSlotsInstanceDataNamesTheWeaponBeforeTheWeaponsOw
 }
 
 TEST_F(WeaponFiredSinkTest, ShotsOfOthersAndShotsWithoutAKnownWeaponWriteNothing) {
-    testing_support::HoldWeapon(game, player, {testing_support::keyword::kPistol});
+    testing_support::HoldWeapon(game, player, {sim::keywords::kPistol});
     void* raider = sim::AddActor(game, 0x0001A4B2, nullptr);
     Fire(raider);
     Fire(nullptr);
@@ -127,7 +127,7 @@ TEST_F(WeaponFiredSinkTest, ShotsOfOthersAndShotsWithoutAKnownWeaponWriteNothing
 }
 
 TEST_F(WeaponFiredSinkTest, AWeaponTypeWithoutAFireEffectIsLoggedAndPlaysNothing) {
-    testing_support::HoldWeapon(game, player, {testing_support::keyword::kGrenade});
+    testing_support::HoldWeapon(game, player, {sim::keywords::kGrenade});
     Fire(player);
     EXPECT_THAT(Log(), ElementsAre("Player fired weapon. Weapon Fire Effect Grenade"));
 }
