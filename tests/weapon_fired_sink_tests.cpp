@@ -42,7 +42,9 @@ struct WeaponRow {
     const char* fireEffect;  // null: "NoFeedback"
 };
 
-// One keyword of every row of the weapon table, in its order.
+// One keyword of every row of the weapon table, in its order, and the shot it plays:
+// written out here rather than read from the plugin's table, so that a mistyped id or a
+// row out of place there shows.
 constexpr WeaponRow kWeaponRows[] = {
     {"AlienBlaster", 0x16968B, "RightHandPistolShoot"},     {"Shotgun", 0x226454, "RightHandShotgunShoot"},
     {"Laser", 0x92A84, "RightHandPistolShoot"},             {"Plasma", 0x92A85, "RightHandPistolShoot"},
