@@ -22,6 +22,7 @@
 
 #include "host/debug_log.h"
 #include "haptics/connection.h"
+#include "sim/service/service_port.h"
 
 namespace bench {
 
@@ -129,7 +130,7 @@ std::uint64_t DiscardServer::MessagesRead() const { return impl_->messages.load(
 namespace {
 
 constexpr const char* kLogRelativePath = "\\My Games\\Fallout4VR\\F4SE\\F4VR_Quiverna.log";
-constexpr std::uint16_t kServicePort = 18233;
+using sim::kServicePort;
 constexpr int kBindAttempts = 10;
 constexpr auto kBindRetryWait = std::chrono::milliseconds(200);
 

@@ -82,7 +82,7 @@ void PlayDamagedLimbs(const HealthMonitorState& state) {
 }  // namespace
 
 void HealthMonitorPass(HealthMonitorState& state) {
-    if (WaitedForPlayerOrMenu(kPlayerNotReadyWait, kBlockingMenuWait)) return;
+    if (ReadyPlayerWithNoMenuElseWait(kPlayerNotReadyWait, kBlockingMenuWait) == nullptr) return;
     if (!Read(state)) {
         SleepFor(kPlayerNotReadyWait);
         return;

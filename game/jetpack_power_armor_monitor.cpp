@@ -6,7 +6,7 @@
 #include "game/distance.h"
 #include "game/effect_line.h"
 #include "game/jetpack_effects.h"
-#include "game/menu_state.h"
+#include "game/monitor_gates.h"
 #include "game/power_armor.h"
 #include "game/random.h"
 #include "haptics/haptics_client.h"
@@ -49,22 +49,6 @@ const char* NextStep(bool& leftNext, const StepEffects& steps) {
     return left ? steps.left : steps.right;
 }
 
-// This monitor's player gate reads one thing more than the other monitors': the root
-// node of the player's 3D, whose position the pass samples; without it the player counts
-// as not ready. The root node, or null once it has waited.
-const host::NiNode* RootNodeWithNoMenuElseWait(const host::Actor* player) {
-    const host::NiNode* root = RootNodeOf(player);
-    if (root == nullptr) {
-        SleepFor(kWaits.playerNotReady);
-        return nullptr;
-    }
-    if (IsBlockingMenuOpen()) {
-        SleepFor(kWaits.blockingMenu);
-        return nullptr;
-    }
-    return root;
-}
-
 }  // namespace
 
 bool g_paRunLeftNext = false;
@@ -77,7 +61,7 @@ bool PlayerSuppressesSteps(const host::Actor* player) {
 
 void JetpackPowerArmorPass(JetpackMonitorState& state) {
     host::Actor* player = GetPlayer();
-    const host::NiNode* root = RootNodeWithNoMenuElseWait(player);
+    const host::NiNode* root = RootNodeWithNoMenuElseWait(player, kWaits.playerNotReady, kWaits.blockingMenu);
     if (root == nullptr) return;
 
     const host::NiPoint3 sample = root->position;

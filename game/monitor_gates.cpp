@@ -23,8 +23,18 @@ host::Actor* ReadyPlayerWithNoMenuElseWait(std::chrono::milliseconds playerNotRe
     return player;
 }
 
-bool WaitedForPlayerOrMenu(std::chrono::milliseconds playerNotReadyWait, std::chrono::milliseconds blockingMenuWait) {
-    return ReadyPlayerWithNoMenuElseWait(playerNotReadyWait, blockingMenuWait) == nullptr;
+const host::NiNode* RootNodeWithNoMenuElseWait(const host::Actor* player, std::chrono::milliseconds playerNotReadyWait,
+                                               std::chrono::milliseconds blockingMenuWait) {
+    const host::NiNode* root = RootNodeOf(player);
+    if (root == nullptr) {
+        SleepFor(playerNotReadyWait);
+        return nullptr;
+    }
+    if (IsBlockingMenuOpen()) {
+        SleepFor(blockingMenuWait);
+        return nullptr;
+    }
+    return root;
 }
 
 }  // namespace F4VR_Quiverna

@@ -17,7 +17,11 @@ host::Actor* ReadyPlayerElseWait(std::chrono::milliseconds playerNotReadyWait);
 host::Actor* ReadyPlayerWithNoMenuElseWait(std::chrono::milliseconds playerNotReadyWait,
                                            std::chrono::milliseconds blockingMenuWait);
 
-// Both gates, for a pass that reads the player afresh: true when it waited.
-bool WaitedForPlayerOrMenu(std::chrono::milliseconds playerNotReadyWait, std::chrono::milliseconds blockingMenuWait);
+// Both gates, for the pass that samples where the player stands: its player gate asks one
+// thing more than the others', the root node of the player's 3D, without which the player
+// counts as not ready. The root node when no blocking menu is open, or null once it has
+// waited.
+const host::NiNode* RootNodeWithNoMenuElseWait(const host::Actor* player, std::chrono::milliseconds playerNotReadyWait,
+                                               std::chrono::milliseconds blockingMenuWait);
 
 }  // namespace F4VR_Quiverna

@@ -46,7 +46,7 @@ void PlayFor(const host::EffectSetting* baseEffect) {
 }  // namespace
 
 void SurvivalEffectPass() {
-    if (WaitedForPlayerOrMenu(kPlayerNotReadyWait, kBlockingMenuWait)) return;
+    if (ReadyPlayerWithNoMenuElseWait(kPlayerNotReadyWait, kBlockingMenuWait) == nullptr) return;
     // Every qualifying effect plays once per scan, twice if it is active twice.
     VisitActiveEffects(GetPlayer(), [](const host::EffectSetting* baseEffect) {
         PlayFor(baseEffect);

@@ -15,7 +15,7 @@ namespace {
 // Waits for a ready player, no blocking menu and a source that holds sinks of its own,
 // then adds the weapon-fired sink: true once the source's count shows it taken.
 bool AddWeaponFiredSink() {
-    if (WaitedForPlayerOrMenu(kPlayerNotReadyWait, kWeaponSinkRetryWait)) return false;
+    if (ReadyPlayerWithNoMenuElseWait(kPlayerNotReadyWait, kWeaponSinkRetryWait) == nullptr) return false;
     auto* source = GetWeaponFiredEventSource();
     const std::uint32_t before = host::SinkCount(source);
     if (before == 0) {

@@ -21,6 +21,7 @@
 #include "host/platform.h"
 #include "haptics/connection.h"
 #include "haptics/effect_cache.h"
+#include "sim/service/service_port.h"
 #include "sim/service/test_service.h"
 #include "support/connected_client.h"
 #include "support/socket_buffers.h"
@@ -416,7 +417,7 @@ TEST_F(Connection, ConcurrentSendersEitherSendWholeOrDropSilently) {
 class CloseThenSilence {
 public:
     CloseThenSilence()
-        : acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 18233}),
+        : acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), sim::kServicePort}),
           thread_([this] {
               boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws(acceptor_.accept());
               ws.accept();
@@ -464,7 +465,7 @@ TEST_F(Connection, AnsweringTheServicesCloseMessageEndsTheConnectionEvenIfTcpSta
 class FloodingService {
 public:
     explicit FloodingService(std::size_t replyBytes)
-        : acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 18233}),
+        : acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), sim::kServicePort}),
           thread_([this, replyBytes] {
               boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws(acceptor_.accept());
               ws.accept();

@@ -22,6 +22,8 @@ private:
     std::uint32_t formId_ = 0x10000;
 };
 
+// The consumable keywords as the game's master data has them: written out here rather
+// than read from the plugin's table, so that a mistyped id there shows.
 TEST_F(Consumables, EachRowGivesItsName) {
     struct Row {
         std::uint32_t keyword;

@@ -25,7 +25,7 @@ protected:
         sim::AddAmmunition(game, kOtherRounds);
         void* instance = sim::AddWeaponInstance(game, 9);
         sim::SetInstanceAmmunition(instance, rounds);
-        testing_support::HoldWeapon(game, player, {testing_support::keyword::kPistol}, instance);
+        testing_support::HoldWeapon(game, player, {sim::keywords::kPistol}, instance);
     }
 
     // Not registered anywhere: called as the game would call it, through slot 1.

@@ -66,7 +66,9 @@ TEST_F(CreatureClassification, TheFirstRaceRowTheRaceMatchesNamesTheUnarmedAttac
     EXPECT_EQ(LogCount(kNoRace), 0);
 }
 
-// The races' keywords of the game, row by row in the order they are tested.
+// The races' keywords of the game, row by row in the order they are tested: written out
+// here rather than read from the plugin's table, so that a mistyped id or a row out of
+// place there shows.
 struct CreatureRow {
     std::vector<std::uint32_t> keywordIds;
     const char* name;

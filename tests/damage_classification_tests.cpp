@@ -125,6 +125,8 @@ TEST_F(DamageClassification, ListedSpellsAreNamedByTheTableWhateverTheyHold) {
     EXPECT_EQ(SpellDamageTypeName(flash), "FlashForward");
 }
 
+// The spells and explosions the plugin names by their form ids: written out here rather
+// than read from its tables, so that a mistyped id there shows.
 TEST_F(DamageClassification, EveryListedSpellAndExplosionHasItsNames) {
     struct ListedSpell {
         std::uint32_t formId;

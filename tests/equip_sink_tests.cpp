@@ -17,7 +17,6 @@ namespace {
 using namespace F4VR_Quiverna;
 using testing::ElementsAre;
 using testing::IsEmpty;
-namespace keyword = testing_support::keyword;
 
 class EquipSinkTest : public testing_support::GameTest {
 protected:
@@ -36,8 +35,8 @@ protected:
 };
 
 TEST_F(EquipSinkTest, APowerArmourPieceOfEitherKeywordPlaysOnEveryEquipAndMarksThePlayerInIt) {
-    sim::AddArmor(game, 0x000A0001, {0x1234, testing_support::kPowerArmorKeyword});
-    sim::AddArmor(game, 0x000A0002, {testing_support::kOtherPowerArmorKeyword});
+    sim::AddArmor(game, 0x000A0001, {0x1234, sim::keywords::kPowerArmor});
+    sim::AddArmor(game, 0x000A0002, {sim::keywords::kOtherPowerArmor});
     PutOn(0x000A0001);
     EXPECT_TRUE(g_inPowerArmor);
     EXPECT_TRUE(g_powerArmorKnown);
@@ -51,12 +50,12 @@ TEST_F(EquipSinkTest, APowerArmourPieceOfEitherKeywordPlaysOnEveryEquipAndMarksT
 }
 
 TEST_F(EquipSinkTest, TakingThingsOffAndOtherArmourPlayNothing) {
-    sim::AddArmor(game, 0x000A0001, {testing_support::kPowerArmorKeyword});
+    sim::AddArmor(game, 0x000A0001, {sim::keywords::kPowerArmor});
     sim::AddArmor(game, 0x0001EED7, {0x6BE70});
     TakeOff(0x000A0001);
     EXPECT_THAT(Log(), IsEmpty());
     PutOn(0x0001EED7);
-    sim::AddWeapon(game, 0x0004822B, {keyword::kPistol});
+    sim::AddWeapon(game, 0x0004822B, {sim::keywords::kPistol});
     PutOn(0x0004822B);
     PutOn(0x00BADF00);  // no such form
     EXPECT_THAT(Log(), ElementsAre("TESEquipEvent FormId:1eed7 equip:true unk0C:0 pad10:",
@@ -66,17 +65,17 @@ TEST_F(EquipSinkTest, TakingThingsOffAndOtherArmourPlayNothing) {
 }
 
 TEST_F(EquipSinkTest, ConsumablesPlayDrinkingEatingOrHealing) {
-    sim::AddConsumable(game, 0x0004D6A0, {keyword::kDrink});          // a drink
-    sim::AddConsumable(game, 0x0004D6A1, {keyword::kFood});           // a meal
-    sim::AddConsumable(game, 0x00023736, {keyword::kChem});           // a stimpak
-    sim::AddConsumable(game, 0x00023737, {});                         // nothing of the table
-    sim::AddConsumable(game, 0x00023738, {0x55ECC, 0x249F9D});        // a food and a drink keyword: the drink's is tested first
+    sim::AddConsumable(game, 0x0004D6A0, {sim::keywords::kDrink});           // a drink
+    sim::AddConsumable(game, 0x0004D6A1, {sim::keywords::kFood});            // a meal
+    sim::AddConsumable(game, 0x00023736, {sim::keywords::kChem});            // a stimpak
+    sim::AddConsumable(game, 0x00023737, {});                                // nothing of the table
+    sim::AddConsumable(game, 0x00023738, {sim::keywords::kFood, 0x249F9D});  // a food and a drink keyword: the drink's is tested first
     for (std::uint32_t item : {0x0004D6A0u, 0x0004D6A1u, 0x00023736u, 0x00023737u, 0x00023738u}) PutOn(item);
     EXPECT_THAT(Played(), ElementsAre("Drinking", "Eating", "Healing", "Healing", "Drinking"));
 }
 
 TEST_F(EquipSinkTest, OthersAndAPlayerWithoutThreeDAreIgnoredWithoutALine) {
-    sim::AddArmor(game, 0x000A0001, {testing_support::kPowerArmorKeyword});
+    sim::AddArmor(game, 0x000A0001, {sim::keywords::kPowerArmor});
     void* companion = sim::AddActor(game, 0x0001A4B2, nullptr);
     Raise(testing_support::EquipEvent(game, companion, 0x000A0001));
     Raise(testing_support::EquipEvent(game, nullptr, 0x000A0001));

@@ -122,7 +122,7 @@ TEST_F(ExceptionGuard, AHitSinkShortOfMemoryPlaysNothingAndAnswersContinue) {
 
 TEST_F(ExceptionGuard, AWeaponFiredSinkShortOfMemoryAnswersContinue) {
     void* player = game.CreatePlayer(true);
-    testing_support::HoldWeapon(game, player, {testing_support::keyword::kPistol});
+    testing_support::HoldWeapon(game, player, {sim::keywords::kPistol});
     const auto* event = static_cast<const host::WeaponFiredEvent*>(sim::MakeWeaponFiredEvent(game, player));
     const host::EventResult result = WithoutMemory([&] { return g_weaponFiredEventHandler.HandleEvent(event, nullptr); });
     EXPECT_EQ(result, host::EventResult::kContinue);
@@ -132,7 +132,7 @@ TEST_F(ExceptionGuard, AWeaponFiredSinkShortOfMemoryAnswersContinue) {
 TEST_F(ExceptionGuard, AReloadSinkShortOfMemoryStartsNoThreadAndAnswersContinue) {
     ThreadStarts& threads = ThreadStarts::Install(ThreadStarts::Run::Never);
     void* player = game.CreatePlayer(true);
-    testing_support::HoldWeapon(game, player, {testing_support::keyword::kPistol});
+    testing_support::HoldWeapon(game, player, {sim::keywords::kPistol});
     const auto* event = static_cast<const host::PlayerWeaponReloadEvent*>(sim::MakeReloadEvent(game));
     const host::EventResult result =
         WithoutMemory([&] { return g_playerWeaponReloadEventHandler.HandleEvent(event, nullptr); });
@@ -150,7 +150,7 @@ TEST_F(ExceptionGuard, AReloadWhosePlayRunsShortOfMemoryLeavesLaterReloadsFree) 
 
 TEST_F(ExceptionGuard, AnEquipSinkShortOfMemoryAnswersContinue) {
     void* player = game.CreatePlayer(true);
-    sim::AddConsumable(game, 0x0004D6A0, {testing_support::keyword::kDrink});
+    sim::AddConsumable(game, 0x0004D6A0, {sim::keywords::kDrink});
     const auto* event = static_cast<const host::TESEquipEvent*>(testing_support::EquipEvent(game, player, 0x0004D6A0));
     const host::EventResult result = WithoutMemory([&] { return g_equipEventHandler.HandleEvent(event, nullptr); });
     EXPECT_EQ(result, host::EventResult::kContinue);

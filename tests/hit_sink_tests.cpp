@@ -20,6 +20,7 @@
 #include "host/hit_event.h"
 #include "sim/game/sim_forms.h"
 #include "sim/game/sim_hit_scene.h"
+#include "sim/game/sim_keywords.h"
 #include "sim/game/sim_placement.h"
 #include "sim/host/sim_host.h"
 #include "sim/service/haptics_emulator.h"
@@ -243,22 +244,22 @@ INSTANTIATE_TEST_SUITE_P(
                 {Turned("DefaultDamage")}},
         // Like the grenade, every weapon of these types plays only its element.
         HitCase{"ABurningMinePlaysOnlyItsElement",
-                [](HitScene& s) { s.HitsPlayer(s.Raider(Side::Left), s.Burning(s.Weapon({0xE56C4}))); },
+                [](HitScene& s) { s.HitsPlayer(s.Raider(Side::Left), s.Burning(s.Weapon({sim::keywords::kMine}))); },
                 Lines(kFirstOf, Direction("90.000008"), WeaponSource("b00001"),
                       Body("FireDamage", "DefaultDamage", "90.000008")),
                 {Turned("DefaultDamage")}},
         HitCase{"ABurningMineOfTheOtherKeywordPlaysOnlyItsElement",
-                [](HitScene& s) { s.HitsPlayer(s.Raider(Side::Left), s.Burning(s.Weapon({0x10C414}))); },
+                [](HitScene& s) { s.HitsPlayer(s.Raider(Side::Left), s.Burning(s.Weapon({sim::keywords::kOtherMine}))); },
                 Lines(kFirstOf, Direction("90.000008"), WeaponSource("b00001"),
                       Body("FireDamage", "DefaultDamage", "90.000008")),
                 {Turned("DefaultDamage")}},
         HitCase{"ABurningThrownWeaponPlaysOnlyItsElement",
-                [](HitScene& s) { s.HitsPlayer(s.Raider(Side::Left), s.Burning(s.Weapon({0x4A0A6}))); },
+                [](HitScene& s) { s.HitsPlayer(s.Raider(Side::Left), s.Burning(s.Weapon({sim::keywords::kThrown}))); },
                 Lines(kFirstOf, Direction("90.000008"), WeaponSource("b00001"),
                       Body("FireDamage", "DefaultDamage", "90.000008")),
                 {Turned("DefaultDamage")}},
         HitCase{"ABurningExplosiveWeaponPlaysOnlyItsElement",
-                [](HitScene& s) { s.HitsPlayer(s.Raider(Side::Left), s.Burning(s.Weapon({0x4C922}))); },
+                [](HitScene& s) { s.HitsPlayer(s.Raider(Side::Left), s.Burning(s.Weapon({sim::keywords::kExplosive}))); },
                 Lines(kFirstOf, Direction("90.000008"), WeaponSource("b00001"),
                       Body("FireDamage", "DefaultDamage", "90.000008")),
                 {Turned("DefaultDamage")}},

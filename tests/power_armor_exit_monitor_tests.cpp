@@ -76,7 +76,7 @@ TEST_F(PowerArmorExit, TheFirstLookWaitsForEquippedItems) {
 
 TEST_F(PowerArmorExit, AFrameWithTheSecondKeywordIsNoExit) {
     StorePowerArmorState(true);
-    WearPowerArmor(game, player, testing_support::kOtherPowerArmorKeyword);
+    WearPowerArmor(game, player, sim::keywords::kOtherPowerArmor);
     Run(2);
     EXPECT_TRUE(g_inPowerArmor);
     EXPECT_TRUE(Played().empty());

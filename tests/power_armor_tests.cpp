@@ -77,7 +77,7 @@ TEST_P(PowerArmorTransitions, MoveTheStateAsTheTableSays) {
 
 const auto kFrame = [](sim::SimGame& game, void* player) { WearPowerArmor(game, player); };
 const auto kOtherFrame = [](sim::SimGame& game, void* player) {
-    WearPowerArmor(game, player, testing_support::kOtherPowerArmorKeyword);
+    WearPowerArmor(game, player, sim::keywords::kOtherPowerArmor);
 };
 const auto kClothes = [](sim::SimGame& game, void* player) { WearClothes(game, player); };
 const auto kNothing = [](sim::SimGame& game, void* player) { EmptyBodySlot(game, player); };
@@ -87,7 +87,7 @@ const auto kRifleInTheBodySlot = [](sim::SimGame& game, void* player) {
 };
 const auto kArmourTypeThatDoesNotCast = [](sim::SimGame& game, void* player) {
     void* fake = game.AddForm(0xBAD, 29, {sim::types::kForm});
-    sim::SetKeywords(game, fake, {testing_support::kPowerArmorKeyword});
+    sim::SetKeywords(game, fake, {sim::keywords::kPowerArmor});
     sim::Equip(game, player, testing_support::kBodySlot, fake, nullptr);
 };
 
@@ -129,12 +129,12 @@ TEST_F(PowerArmorState, TheOldTestLooksAtThreeSlotsForTheFirstKeywordOnly) {
     EXPECT_FALSE(IsInPowerArmorOld(actor)) << "no equipped items";
     for (int slot : {11, 3, 6}) {
         sim::RemoveEquippedItems(player);
-        WearPowerArmor(game, player, testing_support::kPowerArmorKeyword, slot);
+        WearPowerArmor(game, player, sim::keywords::kPowerArmor, slot);
         EXPECT_TRUE(IsInPowerArmorOld(actor)) << slot;
     }
     sim::RemoveEquippedItems(player);
-    WearPowerArmor(game, player, testing_support::kOtherPowerArmorKeyword, 3);
-    WearPowerArmor(game, player, testing_support::kPowerArmorKeyword, 4);
+    WearPowerArmor(game, player, sim::keywords::kOtherPowerArmor, 3);
+    WearPowerArmor(game, player, sim::keywords::kPowerArmor, 4);
     EXPECT_FALSE(IsInPowerArmorOld(actor));
     EXPECT_EQ(Now(), kUndetermined) << "it neither reads nor writes the state";
     EXPECT_FALSE(IsInPowerArmorOld(nullptr));

@@ -75,7 +75,7 @@ protected:
 };
 
 TEST_F(ReloadSinkTest, ASecondReloadWithinTwoSecondsIsLostAndAThirdAfterThemPlays) {
-    testing_support::HoldWeapon(game, player, {testing_support::keyword::kPistol});
+    testing_support::HoldWeapon(game, player, {sim::keywords::kPistol});
     Reload(1);
     EXPECT_THAT(Played(), ElementsAre("RightDownReload"));
 
@@ -93,13 +93,13 @@ TEST_F(ReloadSinkTest, ASecondReloadWithinTwoSecondsIsLostAndAThirdAfterThemPlay
 }
 
 TEST_F(ReloadSinkTest, AWeaponWithoutAReloadEffectStartsNoThreadAndLeavesTheHoldAlone) {
-    testing_support::HoldWeapon(game, player, {testing_support::keyword::kMelee1H});
+    testing_support::HoldWeapon(game, player, {sim::keywords::kMelee1H});
     EXPECT_THAT(game.ReloadSource().Dispatch(sim::MakeReloadEvent(game)), ElementsAre(0u));
     EXPECT_EQ(testing_support::ThreadCount(), threadsBefore);
     EXPECT_FALSE(g_reloadBusy);
     EXPECT_THAT(Log(), IsEmpty());
 
-    testing_support::HoldWeapon(game, player, {testing_support::keyword::kShotgun});
+    testing_support::HoldWeapon(game, player, {sim::keywords::kShotgun});
     Reload(1);
     EXPECT_THAT(Played(), ElementsAre("RightDownReload"));
     ASSERT_TRUE(clock.RunFor(kReloadHold, 0));

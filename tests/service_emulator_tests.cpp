@@ -1,5 +1,7 @@
 // The test service and the emulated haptics service, checked from the outside with a
-// small WebSocket client of the test's own.
+// small WebSocket client of the test's own, and the base64 the bodies are written in.
+// What the emulator's library holds, the pictures it draws and the demo's table of plays
+// have tests of their own.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,27 +16,13 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
-#include "game/consumable_classification.h"
-#include "game/damage_classification.h"
-#include "game/equip_sink.h"
-#include "game/health_monitor.h"
-#include "game/hit_sink.h"
-#include "game/jetpack_power_armor_monitor.h"
-#include "game/power_armor_exit_monitor.h"
-#include "game/shared_names.h"
-#include "game/survival_monitor.h"
-#include "game/swim_monitor.h"
-#include "game/weapon_classification.h"
-#include "haptics/directional_play.h"
 #include "sim/service/base64_text.h"
 #include "sim/service/haptics_emulator.h"
+#include "sim/service/service_port.h"
 #include "sim/service/test_service.h"
-#include "sim/service/play_summary.h"
-#include "sim/service/vest_view.h"
 
 namespace {
 
@@ -154,9 +142,9 @@ TestService::Options AnyPort(TestService::Handshake handshake = TestService::Han
 
 TEST(EmulatorTestService, ListensOnTheServicePortByDefaultAndShakesHandsOnItsPath) {
     TestService service;
-    EXPECT_EQ(service.Port(), 18233);
+    EXPECT_EQ(service.Port(), sim::kServicePort);
     Client client;
-    EXPECT_EQ(client.Open(18233, "/v1/tact/"), 101u);
+    EXPECT_EQ(client.Open(sim::kServicePort, "/v1/tact/"), 101u);
     ASSERT_TRUE(service.WaitForClient());
     EXPECT_EQ(service.Sessions(), 1);
     EXPECT_EQ(service.Connections(), 1);
@@ -288,7 +276,7 @@ TEST(EmulatorTestService, CanStartAgainOnTheSamePortRightAfterStopping) {
     for (int round = 0; round < 3; ++round) {
         TestService service;
         Client client;
-        ASSERT_EQ(client.Open(18233, "/v1/tact/"), 101u) << round;
+        ASSERT_EQ(client.Open(sim::kServicePort, "/v1/tact/"), 101u) << round;
         ASSERT_TRUE(client.Send("round"));
         ASSERT_TRUE(service.WaitForReceived(1));
     }
@@ -400,102 +388,6 @@ TEST_F(Emulator, ADescriptionSetByTheTestIsHandedOutVerbatim) {
     EXPECT_EQ(sim::DecodeBase64(Ask(kSeekBodyDamage).at("Result").get<std::string>()), "not even JSON");
 }
 
-TEST(EmulatorLibrary, HoldsTheDirectionalDamageEffectsAndSomePlainOnes) {
-    const sim::EffectLibrary library(sim::EffectLibrary::DefaultDirectory());
-    for (const char* name : {"HeartBeat", "RightHandPistolShoot", "RightHandMeleeHit", "FallDamage", "Reload"}) {
-        EXPECT_NE(library.Find(name), nullptr) << name;
-    }
-    bool electrical = false;
-    for (const char* name : {"PlayerBulletDamage", "BodyDamage", "DefaultDamage"}) {
-        const sim::LibraryEffect* effect = library.Find(name);
-        ASSERT_NE(effect, nullptr) << name;
-        bool front = false, back = false;
-        for (const sim::TrackDrive& track : effect->tracks) {
-            if (track.action == sim::Action::Electrical) electrical = true;
-            if (track.action != sim::Action::Shake) continue;
-            for (int id : track.motors) {
-                const int row = (id % 100) / 4;
-                EXPECT_TRUE(row >= 1 && row <= 3) << name << " shakes motor " << id << " outside the middle rows";
-                (id >= 100 ? back : front) = true;
-            }
-        }
-        EXPECT_TRUE(front && back) << name;
-    }
-    EXPECT_TRUE(electrical);
-}
-
-// Where the plugin keeps the names it asks the service to play, by name or by content,
-// read from its own tables and constants so that a name added there is checked here.
-struct PlayedNames {
-    const char* where;
-    std::vector<std::string_view> (*names)();
-};
-
-void PrintTo(const PlayedNames& c, std::ostream* out) { *out << c.where; }
-
-namespace plugin = F4VR_Quiverna;
-
-template <class Row, std::size_t N, class Name>
-std::vector<std::string_view> NamesIn(const Row (&rows)[N], Name Row::*name) {
-    std::vector<std::string_view> names;
-    for (const Row& row : rows) names.emplace_back(row.*name);
-    return names;
-}
-
-std::vector<std::string_view> BothHands(std::initializer_list<plugin::HandedEffect> effects) {
-    std::vector<std::string_view> names;
-    for (const plugin::HandedEffect& effect : effects) names.insert(names.end(), {effect.rightHand, effect.leftHand});
-    return names;
-}
-
-// The kickback names are left out: nothing asks for them, so they never reach the service.
-const PlayedNames kPlayedNames[] = {
-    {"FireEffects",
-     [] {
-         std::vector<std::string_view> names;
-         for (const plugin::FireRow& row : plugin::kFireRows) names.insert(names.end(), {row.effect.rightHand, row.effect.leftHand});
-         return names;
-     }},
-    {"ReloadEffects", [] { return BothHands({plugin::kReloadEffect}); }},
-    {"ConsumableEffects",
-     [] {
-         std::vector<std::string_view> names = NamesIn(plugin::kConsumableKeywords, &plugin::ConsumableRow::effectName);
-         names.push_back(plugin::kUnlistedConsumable);
-         return names;
-     }},
-    {"PowerArmorEntryAndExit", [] { return std::vector<std::string_view>{plugin::kEnterPowerArmor, plugin::kExitPowerArmor}; }},
-    {"DirectionalDamage",
-     [] { return std::vector<std::string_view>(std::begin(plugin::kDirectionalEffects), std::end(plugin::kDirectionalEffects)); }},
-    {"HitsWithoutDirection", [] { return std::vector<std::string_view>{plugin::kFallDamage, plugin::kPainTrainCharge}; }},
-    {"PlayerMeleeEffects", [] { return BothHands({plugin::kMeleeHit, plugin::kMeleeMajorHit, plugin::kMeleeBombHit}); }},
-    {"LastingEnvironmentalDamage", [] { return NamesIn(plugin::kDamageKinds, &plugin::DamageKind::environmentalName); }},
-    {"InfectionHungerAndThirst", [] { return NamesIn(plugin::kSurvivalEffects, &plugin::SurvivalEffect::effectName); }},
-    {"CrippledLimbs", [] { return NamesIn(plugin::kLimbs, &plugin::Limb::effectName); }},
-    {"HeartBeat", [] { return std::vector<std::string_view>{plugin::kHeartBeat}; }},
-    {"JetpackAndPowerArmorSteps",
-     [] {
-         using plugin::kRunningSteps, plugin::kWalkingSteps;
-         return std::vector<std::string_view>{plugin::kJetPack, kRunningSteps.left, kRunningSteps.right, kWalkingSteps.left,
-                                              kWalkingSteps.right};
-     }},
-    {"Swimming", [] { return std::vector<std::string_view>{plugin::kSwimming}; }},
-};
-
-class EmulatorLibraryHolds : public testing::TestWithParam<PlayedNames> {};
-
-TEST_P(EmulatorLibraryHolds, EveryEffectThePluginPlaysFromThere) {
-    const sim::EffectLibrary library(sim::EffectLibrary::DefaultDirectory());
-    const std::vector<std::string_view> names = GetParam().names();
-    EXPECT_FALSE(names.empty()) << "the walk found the table";
-    for (std::string_view name : names) {
-        EXPECT_NE(name, plugin::kNoFeedback) << "a table that plays nothing";
-        EXPECT_NE(library.Find(std::string(name)), nullptr) << name << " is not in the library";
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(PluginTables, EmulatorLibraryHolds, testing::ValuesIn(kPlayedNames),
-                         [](const testing::TestParamInfo<PlayedNames>& param) { return std::string(param.param.where); });
-
 TEST(EmulatorBase64, TakesOnlyPaddedStandardBase64) {
     EXPECT_EQ(sim::EncodeBase64("611660;Fallout4 VR"), "NjExNjYwO0ZhbGxvdXQ0IFZS");
     EXPECT_EQ(sim::EncodeBase64(std::string("\xfb\xff", 2)), "+/8=");
@@ -504,131 +396,6 @@ TEST(EmulatorBase64, TakesOnlyPaddedStandardBase64) {
     for (const char* bad : {"-_8=", "+/8", "+/9=", "+/8=\n", "+/=8", "a===", "Zm9v\nYmFy"}) {
         EXPECT_EQ(sim::DecodeBase64(bad), std::nullopt) << bad;
     }
-}
-
-struct VestCase {
-    const char* name;
-    std::vector<sim::TrackDrive> tracks;
-    const char* picture;
-};
-
-void PrintTo(const VestCase& c, std::ostream* out) { *out << c.name; }
-
-class VestView : public testing::TestWithParam<VestCase> {};
-
-TEST_P(VestView, MarksTheDrivenMotorsOnFrontAndBack) {
-    EXPECT_EQ(sim::RenderVest(GetParam().tracks), GetParam().picture);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Motors, VestView,
-    testing::Values(
-        VestCase{"Nothing", {},
-                 "       front      back\n"
-                 "       3 2 1 0    0 1 2 3\n"
-                 "row 0  . . . .    . . . .\n"
-                 "row 1  . . . .    . . . .\n"
-                 "row 2  . . . .    . . . .\n"
-                 "row 3  . . . .    . . . .\n"
-                 "row 4  . . . .    . . . .\n"},
-        VestCase{"Corners",
-                 {{sim::Action::Shake, {0, 3, 16, 19, 100, 103, 116, 119}}},
-                 "       front      back\n"
-                 "       3 2 1 0    0 1 2 3\n"
-                 "row 0  # . . #    # . . #\n"
-                 "row 1  . . . .    . . . .\n"
-                 "row 2  . . . .    . . . .\n"
-                 "row 3  . . . .    . . . .\n"
-                 "row 4  # . . #    # . . #\n"},
-        VestCase{"BackIsSeenFromBehind",
-                 {{sim::Action::Shake, {5, 101, 110}}},
-                 "       front      back\n"
-                 "       3 2 1 0    0 1 2 3\n"
-                 "row 0  . . . .    . # . .\n"
-                 "row 1  . . # .    . . . .\n"
-                 "row 2  . . . .    . . # .\n"
-                 "row 3  . . . .    . . . .\n"
-                 "row 4  . . . .    . . . .\n"},
-        VestCase{"ElectricalAndBothAndStopAndOffTheVest",
-                 {{sim::Action::Shake, {9, 10}}, {sim::Action::Electrical, {0, 10, 100}}, {sim::Action::Stop, {19}},
-                  {sim::Action::Shake, {20, -1, 120}}},
-                 "       front      back\n"
-                 "       3 2 1 0    0 1 2 3\n"
-                 "row 0  . . . ~    ~ . . .\n"
-                 "row 1  . . . .    . . . .\n"
-                 "row 2  . @ # .    . . . .\n"
-                 "row 3  . . . .    . . . .\n"
-                 "row 4  . . . .    . . . .\n"
-                 "off the vest: -1 20 120\n"}),
-    [](const testing::TestParamInfo<VestCase>& param) { return param.param.name; });
-
-TEST(VestLegend, ExplainsEveryMarkThePicturesUseAndHowTheGridsAreSeen) {
-    EXPECT_EQ(sim::VestLegend(),
-              "The vest: the front grid as seen from in front of the wearer, the back grid as seen from\n"
-              "behind, five rows of four motors each, column 0 at the wearer's left on both.\n"
-              "  #  a motor a shake track drives\n"
-              "  ~  a motor an electrical track drives\n"
-              "  @  a motor both a shake and an electrical track drive\n"
-              "  .  a motor nothing drives\n"
-              "Motors a play names that are not on the vest follow \"off the vest:\".\n");
-}
-
-TEST(VestViewOfAPlay, ShowsTheNameAndTheVestOfWhatPlays) {
-    sim::Play unknown{"play_effect_by_uuid", "NotAnEffect", {}, ""};
-    EXPECT_EQ(sim::RenderPlay(unknown), "NotAnEffect (by name, not in the library)\n");
-
-    const std::string library =
-        R"({"keep":"False","name":"RightDownReload","uuid":"RightDownReload","tracks":[{"once":"True","stop_name":"",)"
-        R"("action_type":"Electrical","intensity_mode":"Const","interval":0,"start_time":0,"end_time":90,)"
-        R"("start_intensity":50,"end_intensity":50,"index":[15,119]}]})";
-    sim::Play byName{"play_effect_by_uuid", "RightDownReload", {15, 119}, library};
-    EXPECT_EQ(sim::RenderPlay(byName),
-              "RightDownReload (by name)\n"
-              "       front      back\n"
-              "       3 2 1 0    0 1 2 3\n"
-              "row 0  . . . .    . . . .\n"
-              "row 1  . . . .    . . . .\n"
-              "row 2  . . . .    . . . .\n"
-              "row 3  ~ . . .    . . . .\n"
-              "row 4  . . . .    . . . ~\n");
-
-    const std::string content =
-        R"({"keep":false,"name":"DefaultDamage","trackList":[{"action_type":0,"end_intensity":80,"end_time":300,"index":[13,14],)"
-        R"("intensity_mode":2,"interval":0,"once":true,"start_intensity":30,"start_time":0,"stopName":""}],"uuid":"DefaultDamage"})";
-    sim::Play byContent{"play_effect_by_content", "DefaultDamage", {13, 14}, content};
-    EXPECT_EQ(sim::RenderPlay(byContent),
-              "DefaultDamage (by content)\n"
-              "       front      back\n"
-              "       3 2 1 0    0 1 2 3\n"
-              "row 0  . . . .    . . . .\n"
-              "row 1  . . . .    . . . .\n"
-              "row 2  . . . .    . . . .\n"
-              "row 3  . # # .    . . . .\n"
-              "row 4  . . . .    . . . .\n");
-}
-
-}  // namespace
-
-namespace {
-
-TEST(PlaySummary, CountsEachNameByNameAndByContentInTheOrderOfTheNames) {
-    const std::vector<sim::Play> plays = {
-        {sim::kPlayByUuid, "HeartBeat", {}, ""},          {sim::kPlayByContent, "PlayerBulletDamage", {}, ""},
-        {sim::kPlayByUuid, "HeartBeat", {}, ""},          {sim::kPlayByUuid, "PlayerBulletDamage", {}, ""},
-        {sim::kPlayByContent, "", {}, ""},                {sim::kPlayByUuid, "EnvironmentalRadiation", {}, ""},
-    };
-    EXPECT_EQ(sim::RenderPlaySummary(plays),
-              "effect                  by name  by content\n"
-              "-------------------------------------------\n"
-              "(no name)                     0           1\n"
-              "EnvironmentalRadiation        1           0\n"
-              "HeartBeat                     2           0\n"
-              "PlayerBulletDamage            1           1\n"
-              "all plays                     4           2\n");
-    EXPECT_EQ(sim::RenderPlaySummary({}),
-              "effect     by name  by content\n"
-              "------------------------------\n"
-              "all plays        0           0\n");
 }
 
 }  // namespace

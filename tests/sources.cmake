@@ -10,6 +10,11 @@ quiverna_test(connection_tests SOURCES connection_tests.cpp support/socket_buffe
 quiverna_test(protocol_tests SOURCES protocol_tests.cpp LIBS quiverna_sim_service NETWORK CONCURRENCY)
 quiverna_test(directional_play_tests SOURCES directional_play_tests.cpp LIBS quiverna_sim_service NETWORK)
 quiverna_test(service_emulator_tests SOURCES service_emulator_tests.cpp LIBS quiverna_sim_service NETWORK)
+# These read the emulator's files and draw its pictures: no socket, so no NETWORK.
+quiverna_test(emulator_library_tests SOURCES emulator_library_tests.cpp LIBS quiverna_sim_service)
+quiverna_test(plugin_effects_in_library_tests SOURCES plugin_effects_in_library_tests.cpp LIBS quiverna_sim_service)
+quiverna_test(vest_view_tests SOURCES vest_view_tests.cpp LIBS quiverna_sim_service)
+quiverna_test(play_summary_tests SOURCES play_summary_tests.cpp LIBS quiverna_sim_service)
 quiverna_test(health_monitor_tests SOURCES health_monitor_tests.cpp LIBS quiverna_sim_service NETWORK CONCURRENCY)
 quiverna_test(survival_monitor_tests SOURCES survival_monitor_tests.cpp LIBS quiverna_sim_service NETWORK)
 quiverna_test(weather_monitor_tests SOURCES weather_monitor_tests.cpp LIBS quiverna_sim_service NETWORK CONCURRENCY)

@@ -42,7 +42,9 @@ struct WeaponRow {
     const char* fireEffect;  // null: "NoFeedback"
 };
 
-// One keyword of every row of the weapon table, in its order.
+// One keyword of every row of the weapon table, in its order, and the shot it plays:
+// written out here rather than read from the plugin's table, so that a mistyped id or a
+// row out of place there shows.
 constexpr WeaponRow kWeaponRows[] = {
     {"AlienBlaster", 0x16968B, "RightHandPistolShoot"},     {"Shotgun", 0x226454, "RightHandShotgunShoot"},
     {"Laser", 0x92A84, "RightHandPistolShoot"},             {"Plasma", 0x92A85, "RightHandPistolShoot"},
@@ -110,7 +112,7 @@ TEST_F(WeaponFiredSinkTest, TheSlotsInstanceDataNamesTheWeaponBeforeTheWeaponsOw
 }
 
 TEST_F(WeaponFiredSinkTest, ShotsOfOthersAndShotsWithoutAKnownWeaponWriteNothing) {
-    testing_support::HoldWeapon(game, player, {testing_support::keyword::kPistol});
+    testing_support::HoldWeapon(game, player, {sim::keywords::kPistol});
     void* raider = sim::AddActor(game, 0x0001A4B2, nullptr);
     Fire(raider);
     Fire(nullptr);
@@ -127,7 +129,7 @@ TEST_F(WeaponFiredSinkTest, ShotsOfOthersAndShotsWithoutAKnownWeaponWriteNothing
 }
 
 TEST_F(WeaponFiredSinkTest, AWeaponTypeWithoutAFireEffectIsLoggedAndPlaysNothing) {
-    testing_support::HoldWeapon(game, player, {testing_support::keyword::kGrenade});
+    testing_support::HoldWeapon(game, player, {sim::keywords::kGrenade});
     Fire(player);
     EXPECT_THAT(Log(), ElementsAre("Player fired weapon. Weapon Fire Effect Grenade"));
 }

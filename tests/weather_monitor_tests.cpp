@@ -12,6 +12,7 @@
 #include "host/host_services.h"
 #include "sim/game/sim_actors.h"
 #include "sim/game/sim_forms.h"
+#include "sim/game/sim_keywords.h"
 #include "sim/game/sim_outdoors.h"
 #include "sim/service/haptics_emulator.h"
 #include "support/monitor_test.h"
@@ -200,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                     GateCase{"Indoors", [](sim::SimGame&, sim::SimOutdoors& outdoors) { outdoors.StandIndoors(); }},
                     GateCase{"InPowerArmor",
                              [](sim::SimGame& game, sim::SimOutdoors&) {
-                                 void* frame = sim::AddArmor(game, 0x1D4FF, {0x4D8A1});
+                                 void* frame = sim::AddArmor(game, 0x1D4FF, {sim::keywords::kPowerArmor});
                                  sim::Equip(game, game.Lookup(0x14), kBodySlot, frame, nullptr);
                              }},
                     GateCase{"NoSky", [](sim::SimGame&, sim::SimOutdoors& outdoors) { outdoors.RemoveSky(); }}),

@@ -20,6 +20,7 @@
 #include "sim/demo/story.h"
 #include "sim/game/sim_game.h"
 #include "sim/host/sim_host.h"
+#include "sim/service/service_port.h"
 #include "sim/service/haptics_emulator.h"
 #include "sim/service/vest_view.h"
 #include "sim/virtual_clock.h"
@@ -62,7 +63,7 @@ int main() {
     try {
         service.emplace();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "the emulated service cannot listen on 127.0.0.1:18233: %s\n", error.what());
+        std::fprintf(stderr, "the emulated service cannot listen on 127.0.0.1:%u: %s\n", unsigned{sim::kServicePort}, error.what());
         return 1;
     }
     demo::Audience audience(*service);

@@ -7,6 +7,7 @@
 #include "sim/game/sim_actors.h"
 #include "sim/game/sim_forms.h"
 #include "sim/game/sim_item_events.h"
+#include "sim/game/sim_keywords.h"
 #include "sim/game/sim_magic.h"
 #include "sim/game/sim_player.h"
 
@@ -22,16 +23,6 @@ constexpr milliseconds kFineStepShown{kShown * kFineStep.count() / kStep.count()
 
 constexpr int kBodySlot = 3;
 constexpr int kRightHandSlot = 32;
-
-namespace keywords {
-constexpr std::uint32_t kPistol = 0x4A0A0;
-constexpr std::uint32_t kShotgun = 0x226454;
-constexpr std::uint32_t kMelee1H = 0x4A0A4;
-constexpr std::uint32_t kPowerArmor = 0x4D8A1;
-constexpr std::uint32_t kDrink = 0x10C416;
-constexpr std::uint32_t kFood = 0x55ECC;
-constexpr std::uint32_t kChem = 0xF4AEB;
-}  // namespace keywords
 
 constexpr std::uint32_t kPowerArmorFrame = 0x00140C4C;
 constexpr std::uint32_t kVaultSuit = 0x0001EED7;
@@ -54,13 +45,13 @@ Stage::Stage(sim::SimGame& game, sim::VirtualClock& clock, Audience& audience)
     game_.SetDataHandlerForms({jetpackEffect_});
 
     game_.WeaponFiredSource().AddGameSink();
-    sim::AddWeapon(game_, items::kPistol, {keywords::kPistol});
-    sim::AddWeapon(game_, items::kShotgun, {keywords::kShotgun});
-    sim::AddWeapon(game_, items::kMachete, {keywords::kMelee1H});
-    sim::AddConsumable(game_, items::kNukaCola, {keywords::kDrink});
-    sim::AddConsumable(game_, items::kIguanaBits, {keywords::kFood});
-    sim::AddConsumable(game_, items::kStimpak, {keywords::kChem});
-    powerArmorFrame_ = sim::AddArmor(game_, kPowerArmorFrame, {keywords::kPowerArmor});
+    sim::AddWeapon(game_, items::kPistol, {sim::keywords::kPistol});
+    sim::AddWeapon(game_, items::kShotgun, {sim::keywords::kShotgun});
+    sim::AddWeapon(game_, items::kMachete, {sim::keywords::kMelee1H});
+    sim::AddConsumable(game_, items::kNukaCola, {sim::keywords::kDrink});
+    sim::AddConsumable(game_, items::kIguanaBits, {sim::keywords::kFood});
+    sim::AddConsumable(game_, items::kStimpak, {sim::keywords::kChem});
+    powerArmorFrame_ = sim::AddArmor(game_, kPowerArmorFrame, {sim::keywords::kPowerArmor});
     clothes_ = sim::AddArmor(game_, kVaultSuit, {});
     sim::Equip(game_, Player(), kBodySlot, clothes_, nullptr);
 

@@ -1,19 +1,12 @@
 #include "sim/game/sim_hit_scene.h"
 
 #include "sim/game/sim_forms.h"
+#include "sim/game/sim_keywords.h"
 #include "sim/game/sim_magic.h"
 #include "sim/game/sim_placement.h"
 
 namespace sim {
 namespace {
-
-// Keywords of the game's master data.
-constexpr std::uint32_t kHumanRaceKeyword = 0x13794;  // marks a race as no creature
-constexpr std::uint32_t kDeathclawRaceKeyword = 0x317AA;
-constexpr std::uint32_t kRifleKeyword = 0x4A0A1;
-constexpr std::uint32_t kOneHandedMeleeKeyword = 0x4A0A4;
-constexpr std::uint32_t kUnarmedKeyword = 0x2405E;
-constexpr std::uint32_t kGrenadeKeyword = 0x10C415;
 
 // The actor values of the kinds of damage, fire first.
 constexpr std::uint32_t kFireActorValue = 0x2E5;
@@ -40,8 +33,8 @@ float BearingOf(Side side) {
 HitScene::HitScene(SimGame& game)
     : game_(game),
       player_(game.CreatePlayer(true)),
-      humanRace_(AddRace(game, kHumanRaceId, {kHumanRaceKeyword})),
-      deathclawRace_(AddRace(game, kDeathclawRaceId, {kDeathclawRaceKeyword})) {
+      humanRace_(AddRace(game, kHumanRaceId, {keywords::kHumanRace})),
+      deathclawRace_(AddRace(game, kDeathclawRaceId, {keywords::kDeathclawRace})) {
     SetRace(player_, humanRace_);
     sim::Place(game_, player_, kPlayerPosition, playerHeading_);
     void* fire = nullptr;
@@ -68,10 +61,10 @@ void* HitScene::Place(void* actor, Side side) {
     return actor;
 }
 
-void* HitScene::Rifle() { return Weapon({kRifleKeyword}); }
-void* HitScene::Knife(std::uint32_t formId) { return Weapon({kOneHandedMeleeKeyword}, formId); }
-void* HitScene::Claws() { return Weapon({kUnarmedKeyword}); }
-void* HitScene::Grenade() { return Weapon({kGrenadeKeyword}); }
+void* HitScene::Rifle() { return Weapon({keywords::kRifle}); }
+void* HitScene::Knife(std::uint32_t formId) { return Weapon({keywords::kMelee1H}, formId); }
+void* HitScene::Claws() { return Weapon({keywords::kUnarmed}); }
+void* HitScene::Grenade() { return Weapon({keywords::kGrenade}); }
 
 void* HitScene::Weapon(const std::vector<std::uint32_t>& keywordIds, std::uint32_t formId) {
     return AddWeapon(game_, formId != 0 ? formId : NextSourceId(), keywordIds);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "sim/service/haptics_emulator.h"
+#include "sim/service/service_port.h"
 #include "sim/service/vest_view.h"
 
 namespace {
@@ -20,7 +21,7 @@ volatile std::sig_atomic_t g_stopRequested = 0;
 extern "C" void RequestStop(int) { g_stopRequested = 1; }
 
 struct Arguments {
-    std::uint16_t port = 18233;
+    std::uint16_t port = sim::kServicePort;
     std::filesystem::path library = sim::EffectLibrary::DefaultDirectory();
     std::optional<std::size_t> exitAfterPlays;
     std::optional<long> seconds;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/service/service_port.h"
+
 namespace sim {
 
 class TestService {
@@ -25,7 +27,7 @@ public:
     using Responder = std::function<std::vector<std::string>(const std::string& request)>;
 
     struct Options {
-        std::uint16_t port = 18233;  // 0: any free port, see Port()
+        std::uint16_t port = kServicePort;  // 0: any free port, see Port()
         Handshake handshake = Handshake::Accept;
         Responder responder;  // in place from the first message on, unlike SetResponder
         // false: Received() stays empty, so that a long run does not keep every message.

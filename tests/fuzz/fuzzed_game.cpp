@@ -35,6 +35,8 @@ constexpr std::uint32_t kPlayerFormId = 0x14;
 
 // Ids the plugin looks for: actor values, survival effects, power-armour, weapon,
 // consumable and kickback keywords and linked forms. Any other id comes from the input.
+// Written out rather than read from the plugin's tables, so that an input of the corpus
+// still makes the same game after a table changes.
 constexpr std::uint32_t kKnownIds[] = {
     0x2D4, 0x36C, 0x36D, 0x36E, 0x36F, 0x370, 0x371, 0x372, 0x2E4, 0x2E5, 0x2E6, 0x2E7, 0x2E8, 0x2E9,
     0x2EA, 0x2EB, 0x8A9, 0x86A, 0x8BF, 0x4D8A1, 0x15503F, 0x16968B, 0x226454, 0x92A84, 0x92A85, 0x171B2C,

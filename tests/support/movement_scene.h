@@ -6,18 +6,17 @@
 
 #include "sim/game/sim_actors.h"
 #include "sim/game/sim_forms.h"
+#include "sim/game/sim_keywords.h"
 #include "sim/game/sim_magic.h"
 #include "sim/game/sim_placement.h"
 #include "sim/game/sim_player.h"
 
 namespace testing_support {
 
-inline constexpr std::uint32_t kPowerArmorKeyword = 0x4D8A1;
-inline constexpr std::uint32_t kOtherPowerArmorKeyword = 0x15503F;
 inline constexpr int kBodySlot = 3;
 
 // A power-armour frame in the body slot.
-inline void* WearPowerArmor(sim::SimGame& game, void* actor, std::uint32_t keyword = kPowerArmorKeyword,
+inline void* WearPowerArmor(sim::SimGame& game, void* actor, std::uint32_t keyword = sim::keywords::kPowerArmor,
                             int slot = kBodySlot) {
     void* frame = sim::AddArmor(game, 0xA000 + static_cast<std::uint32_t>(slot), {0x1234, keyword});
     sim::Equip(game, actor, slot, frame, nullptr);

@@ -54,12 +54,12 @@ public:
         sim::SetActorValueMaximum(health, 100.0f);
         sim::SetActorValue(health, 15.0f);
         WearPowerArmor(game_, player);
-        HoldWeapon(game_, player, {keyword::kPistol});
+        HoldWeapon(game_, player, {sim::keywords::kPistol});
         game_.WeaponFiredSource().AddGameSink();
-        sim::AddArmor(game_, kPowerArmorTorso, {kPowerArmorKeyword});
-        sim::AddConsumable(game_, kNukaCola, {keyword::kDrink});
-        sim::AddConsumable(game_, kIguanaBits, {keyword::kFood});
-        sim::AddConsumable(game_, kStimpak, {keyword::kChem});
+        sim::AddArmor(game_, kPowerArmorTorso, {sim::keywords::kPowerArmor});
+        sim::AddConsumable(game_, kNukaCola, {sim::keywords::kDrink});
+        sim::AddConsumable(game_, kIguanaBits, {sim::keywords::kFood});
+        sim::AddConsumable(game_, kStimpak, {sim::keywords::kChem});
 
         using sim::Side;
         const auto hit = [&](const sim::HitReport& report) { Add(game_.HitSource(), sim::MakeHitEvent(game_, report)); };

@@ -10,22 +10,12 @@
 #include "sim/game/sim_actors.h"
 #include "sim/game/sim_forms.h"
 #include "sim/game/sim_item_events.h"
+#include "sim/game/sim_keywords.h"
 
 namespace testing_support {
 
 // The first of the weapon slots, where a weapon in the player's hands lies.
 inline constexpr int kRightHandSlot = 32;
-
-namespace keyword {
-inline constexpr std::uint32_t kPistol = 0x4A0A0;
-inline constexpr std::uint32_t kRifle = 0x4A0A1;
-inline constexpr std::uint32_t kShotgun = 0x226454;
-inline constexpr std::uint32_t kMelee1H = 0x4A0A4;
-inline constexpr std::uint32_t kGrenade = 0x10C415;
-inline constexpr std::uint32_t kDrink = 0x10C416;
-inline constexpr std::uint32_t kFood = 0x55ECC;
-inline constexpr std::uint32_t kChem = 0xF4AEB;
-}  // namespace keyword
 
 // The player holds a weapon with these keywords; its slot has the instance data given
 // (none: the weapon's own stands in).

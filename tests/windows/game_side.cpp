@@ -19,6 +19,7 @@
 #include "sim/game/sim_game.h"
 #include "sim/game/sim_hit_scene.h"
 #include "sim/game/sim_item_events.h"
+#include "sim/game/sim_keywords.h"
 #include "sim/game/sim_magic.h"
 #include "sim/game/sim_menus.h"
 #include "sim/game/sim_outdoors.h"
@@ -37,12 +38,9 @@ const std::string kScenario = "game side";
 
 constexpr int kBodySlot = 3;
 constexpr int kRightHandSlot = 32;
-constexpr std::uint32_t kPistolKeyword = 0x4A0A0;
 constexpr std::uint32_t kPistol = 0x0000CAC2;
-constexpr std::uint32_t kPowerArmorKeyword = 0x4D8A1;
 constexpr std::uint32_t kPowerArmorFrame = 0x00140C4C;
 constexpr std::uint32_t kVaultSuit = 0x0001EED7;
-constexpr std::uint32_t kDrinkKeyword = 0x10C416;
 constexpr std::uint32_t kNukaCola = 0x0004D6A0;
 constexpr std::uint32_t kHealth = 0x2D4;
 constexpr std::uint32_t kLeftLegCondition = 0x370;
@@ -194,15 +192,15 @@ struct World {
     void* health = sim::AddActorValue(game, kHealth);
     void* leftLeg = sim::AddActorValue(game, kLeftLegCondition);
     void* jetpackEffect = sim::AddMagicEffect(game, kJetpackEffectId, 0, nullptr);
-    void* powerArmorFrame = sim::AddArmor(game, kPowerArmorFrame, {kPowerArmorKeyword});
+    void* powerArmorFrame = sim::AddArmor(game, kPowerArmorFrame, {sim::keywords::kPowerArmor});
     void* clothes = sim::AddArmor(game, kVaultSuit, {});
 
     explicit World(sim::SimGame& simGame) : game(simGame) {
         g_game = &game;
         game.Image().PutFunction(sim::offsets::kLookupFormByID, reinterpret_cast<const void*>(&CountingLookup));
-        sim::Equip(game, scene.Player(), kRightHandSlot, sim::AddWeapon(game, kPistol, {kPistolKeyword}), nullptr);
+        sim::Equip(game, scene.Player(), kRightHandSlot, sim::AddWeapon(game, kPistol, {sim::keywords::kPistol}), nullptr);
         sim::Equip(game, scene.Player(), kBodySlot, clothes, nullptr);
-        sim::AddConsumable(game, kNukaCola, {kDrinkKeyword});
+        sim::AddConsumable(game, kNukaCola, {sim::keywords::kDrink});
         sim::SetJetpackMarker(jetpackEffect, kJetpackMarker);
         game.SetDataHandlerForms({jetpackEffect});
         ui.MenuSource().AddGameSink();

@@ -12,9 +12,9 @@
 
 namespace quiverna_windows_test {
 
-// Against a service on 127.0.0.1:18233 that is someone else's (the Linux emulator):
-// what the DLL sends is checked here from its log, what the service received by
-// run_wine_tests.sh from the emulator's output. The process must end without destroying
+// Against a service on the plugin's loopback port that is someone else's (the Linux
+// emulator): what the DLL sends is checked here from its log, what the service received
+// by run_wine_tests.sh from the emulator's output. The process must end without destroying
 // anything the DLL's threads read: they run on until it ends.
 void GameSide(const std::wstring& dll);
 

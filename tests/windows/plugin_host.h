@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "sim/service/service_port.h"
+
 namespace quiverna_windows_test {
 
 using Clock = std::chrono::steady_clock;
 
-inline constexpr std::uint16_t kServicePort = 18233;
+using sim::kServicePort;
 inline constexpr std::uint32_t kSupportedRuntime = 0x01020482;
 inline constexpr std::uint32_t kOlderRuntime = 0x01020481;
 inline constexpr std::uint32_t kHandleGiven = 0x00C0FFEE;

@@ -218,15 +218,17 @@ for candidate in "$linux_build/sim/haptics_emulator" "$linux_build/sim/service/h
 done
 if [[ -n $emulator ]]; then
   # Other suites use the same port now and then: try again for a bounded while when the
-  # emulator cannot listen. Its own line says when it listens, so another program on
-  # the port is never taken for it.
+  # emulator cannot listen. Its own line says when it listens, and on which port, so
+  # another program on the port is never taken for it.
   listening=false
+  port=
   for _ in $(seq 1 20); do
     # Bounded twice over: by its own option and by timeout, should it ignore the option.
     timeout 150 "$emulator" --seconds 120 >"$out/emulator.log" 2>&1 &
     emulator_pid=$!
     for _ in $(seq 1 50); do
-      if grep -q '^haptics emulator listening on 127.0.0.1:18233' "$out/emulator.log"; then
+      port=$(sed -n 's/^haptics emulator listening on 127\.0\.0\.1:\([0-9][0-9]*\)$/\1/p' "$out/emulator.log")
+      if [[ -n $port ]]; then
         listening=true
         break
       fi
@@ -240,11 +242,11 @@ if [[ -n $emulator ]]; then
     sleep 1
   done
   if $listening; then
-    pass "haptics_emulator listens on 127.0.0.1:18233 ($emulator)"
+    pass "haptics_emulator listens on 127.0.0.1:$port ($emulator)"
     host_args+=(--external-service)
   else
     cat "$out/emulator.log"
-    fail "haptics_emulator did not start listening on 127.0.0.1:18233"
+    fail "haptics_emulator did not start listening on the service's port"
     finish
   fi
 else

@@ -4,8 +4,8 @@
 // Winsock connection.
 //
 // Usage: quiverna_windows_test_host [--dll PATH] [--external-service [--game-side]] [--exit-after MS [--flood]]
-//   --external-service  the service on 127.0.0.1:18233 is someone else's (the Linux
-//                       emulator); only what the DLL logs is checked here.
+//   --external-service  the service on the plugin's loopback port is someone else's
+//                       (the Linux emulator); only what the DLL logs is checked here.
 //   --game-side         only starts the DLL in the whole simulated game and plays it
 //                       one effect of every kind (game_side.h), in place of the bare
 //                       image the other scenarios give it.
@@ -189,7 +189,7 @@ void AcceptedStart(const std::wstring& dll, bool externalService) {
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
             listening = service.Start(kServicePort, error);
         }
-        Check(listening, scenario + ": stand-in service listens on 127.0.0.1:18233", error);
+        Check(listening, scenario + ": stand-in service listens on 127.0.0.1:" + std::to_string(kServicePort), error);
         if (!listening) return;
     }
 
@@ -394,7 +394,7 @@ void StartThenExit(const std::wstring& dll, bool externalService, int exitAfterM
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
             listening = service->Start(kServicePort, error);
         }
-        Check(listening, scenario + ": stand-in service listens on 127.0.0.1:18233", error);
+        Check(listening, scenario + ": stand-in service listens on 127.0.0.1:" + std::to_string(kServicePort), error);
         if (!listening) return;
     }
     MessageRecord start(9);
