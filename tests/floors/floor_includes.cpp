@@ -179,8 +179,8 @@ std::optional<std::string> Breach(const FloorTable& table, std::string_view path
     const bool fromRoot = target && (FloorIndex(table, FirstFolder(*target)) || IsOffFloor(table, FirstFolder(*target)));
     if (!fromRoot) {
         if (angled && target) return std::nullopt;  // a library's header
-        const std::string_view folder = path.substr(0, path.rfind('/') + 1);
-        target = quoted ? Normalised(std::string(folder) + named) : std::nullopt;
+        const std::string_view beside = path.substr(0, path.rfind('/') + 1);
+        target = quoted ? Normalised(std::string(beside) + named) : std::nullopt;
         if (!target) return says + ": outside the source tree";
     }
 
@@ -241,7 +241,7 @@ bool CheckTree(const std::filesystem::path& root, const FloorTable& table, std::
         readable = false;
     }
     std::string rule = "the floors, lowest first, are " + Joined(table.floors, " < ") +
-                             ": each may include its own headers and those of the floors below it";
+                       ": each may include its own headers and those of the floors below it";
     if (!table.offFloors.empty()) rule += ", and none may include " + Joined(table.offFloors, "/, ") + "/";
     if (breaches > 0) {
         out << breaches << (breaches == 1 ? " include breaks" : " includes break") << " the floors (" << rule
