@@ -278,8 +278,9 @@ bool WebSocketConnection::HasUnwritten() const {
 void WebSocketConnection::Poll(int timeoutMs, std::size_t readLimit, WriteLimit writeLimit) {
     Impl& self = *impl_;
     if (self.closed) return;
-    if (!self.stream.is_open() && !self.writing && !self.stream.next_layer().WriteWaiting()) {
-        if (self.stream.reason().code != websocket::close_code::none) {
+    if (!self.stream.is_open()) {
+        const bool nothingOnItsWay = !self.writing && !self.stream.next_layer().WriteWaiting();
+        if (self.stream.reason().code != websocket::close_code::none && nothingOnItsWay) {
             // The service's close message was answered by an earlier poll and nothing of
             // ours is on its way: the closing handshake ends here, whether or not the
             // service ever ends the TCP connection.
@@ -288,9 +289,10 @@ void WebSocketConnection::Poll(int timeoutMs, std::size_t readLimit, WriteLimit 
             return;
         }
         // The library failed the connection and told the service why; its read ends,
-        // with the error, once the service has ended TCP. A service that never does is
-        // given up on after a few polls.
-        if (readLimit == kUnlimitedRead && ++self.pollsWhileFailing > kPollsToEndAFailedConnection) {
+        // with the error, once the service has ended TCP, and so does a request of ours
+        // that was on its way. A service that never does is given up on after a few polls.
+        if (self.stream.reason().code == websocket::close_code::none && readLimit == kUnlimitedRead &&
+            ++self.pollsWhileFailing > kPollsToEndAFailedConnection) {
             self.NoteLoss("failed, and the service did not end it");
             self.MarkClosed();
             return;

@@ -413,20 +413,24 @@ TEST_F(Connection, ConcurrentSendersEitherSendWholeOrDropSilently) {
     for (const std::string& text : received) EXPECT_TRUE(Logged(text)) << text;
 }
 
-// A service that sends its close message and then neither answers nor ends TCP.
-class CloseThenSilence {
+// Frames as a server sends them, unmasked: its close message, and a text that is not
+// UTF-8, on which a client must fail the connection.
+const std::vector<unsigned char> kCloseFrame = {0x88, 0x00};
+const std::vector<unsigned char> kTextThatIsNotUtf8 = {0x81, 0x05, 'c', 'a', 'f', 0xC3, '('};
+
+// A service that sends one frame and then neither answers nor ends TCP.
+class FrameThenSilence {
 public:
-    CloseThenSilence()
+    explicit FrameThenSilence(std::vector<unsigned char> frame)
         : acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), sim::kServicePort}),
-          thread_([this] {
+          thread_([this, frame = std::move(frame)] {
               boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws(acceptor_.accept());
               ws.accept();
-              const unsigned char closeFrame[] = {0x88, 0x00};  // unmasked, from the server
-              boost::asio::write(ws.next_layer(), boost::asio::buffer(closeFrame));
+              boost::asio::write(ws.next_layer(), boost::asio::buffer(frame));
               std::unique_lock lock(mutex_);
               done_.wait(lock, [this] { return finished_; });
           }) {}
-    ~CloseThenSilence() {
+    ~FrameThenSilence() {
         {
             std::lock_guard lock(mutex_);
             finished_ = true;
@@ -445,7 +449,7 @@ private:
 };
 
 TEST_F(Connection, AnsweringTheServicesCloseMessageEndsTheConnectionEvenIfTcpStaysOpen) {
-    CloseThenSilence service;
+    FrameThenSilence service(kCloseFrame);
     ConnectToService();
     ASSERT_NE(g_ws, nullptr);
     int ticks = 0;
@@ -458,6 +462,33 @@ TEST_F(Connection, AnsweringTheServicesCloseMessageEndsTheConnectionEvenIfTcpSta
         ticks));
     ReceiveTick(ticks);
     EXPECT_EQ(g_ws, nullptr);
+}
+
+// A connection that the library has failed waits for the service to end TCP over a few of
+// the receive loop's polls, about a second apart, however many sends poll meanwhile.
+TEST_F(Connection, AFailedConnectionIsGivenUpOnOverTheReceiveLoopsPollsNotTheSends) {
+    FrameThenSilence service(kTextThatIsNotUtf8);
+    ConnectToService();
+    ASSERT_NE(g_ws, nullptr);
+    const auto state = [] {
+        std::lock_guard lock(g_wsMutex);
+        return g_ws->GetReadyState();
+    };
+    ASSERT_TRUE(Eventually([&] {
+        SendRequest("reads the text");
+        return state() != WebSocketConnection::ReadyState::Open;
+    }));
+    for (int i = 0; i < 100; ++i) SendRequest("while it fails");
+    EXPECT_EQ(state(), WebSocketConnection::ReadyState::Closing);
+
+    int polls = 0;
+    while (state() != WebSocketConnection::ReadyState::Closed && polls < 10) {
+        PollAndDispatch();
+        ++polls;
+    }
+    EXPECT_EQ(polls, 4);
+    EXPECT_FALSE(IsConnected());
+    EXPECT_TRUE(Logged("lost the connection to the service: failed, and the service did not end it"));
 }
 
 // A service that sends numbered replies of one size as fast as its client takes them,
