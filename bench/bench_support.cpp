@@ -63,6 +63,8 @@ void RunOn(std::size_t index) {
 void RunOnBenchCpu() { RunOn(0); }
 void RunOnPeerCpu() { RunOn(1); }
 
+void RunOnLoopCpu() { RunOn(2); }
+
 struct DiscardServer::Impl {
     asio::io_context io{1};
     tcp::acceptor acceptor{io};
@@ -207,6 +209,12 @@ DiscardServer& Server() { return *Env().server; }
 void ResetLog() {
     F4VR_Quiverna::debug_log::SetFileThreshold(kLogDefaultThreshold);
     F4VR_Quiverna::debug_log::OpenRelativeToDocuments(kLogRelativePath);
+}
+
+std::uintmax_t LogBytes() {
+    const std::optional<std::filesystem::path> path = F4VR_Quiverna::debug_log::OpenPath();
+    std::error_code ignored;
+    return path ? std::filesystem::file_size(*path, ignored) : 0;
 }
 
 bool DrainUntilServerRead(std::uint64_t count) {

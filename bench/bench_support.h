@@ -47,6 +47,10 @@ private:
 // CPU and sometimes not makes the cost of waking it, and so every send, vary twofold.
 void RunOnBenchCpu();
 void RunOnPeerCpu();
+// The plugin's receive loop, on a third CPU where there is one: on the server's, it would
+// keep the server from reading while it writes, which the service, a program of its own
+// on a machine of several cores, is not.
+void RunOnLoopCpu();
 
 // Set up once by main before any benchmark runs, torn down after the last one.
 void SetUpEnvironment();
@@ -65,6 +69,9 @@ DiscardServer& Server();
 // Empties the log so that no run leaves a file of hundreds of megabytes behind, and puts
 // the file threshold back to the plugin's own.
 void ResetLog();
+
+// The bytes the plugin's log holds now: a request the connection took adds its lines.
+std::uintmax_t LogBytes();
 
 // Polls the plugin's connection until the server has read `count` messages in all, so
 // that no run leaves its queued writes to the next; false when that takes seconds.

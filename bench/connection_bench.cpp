@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -78,9 +79,12 @@ class ReceiveLoopThread {
 public:
     ReceiveLoopThread()
         : thread_([this] {
-              bench::RunOnPeerCpu();
-              int ticks = 0;
-              while (!stop_.load(std::memory_order_relaxed)) ReceiveTick(ticks);
+              bench::RunOnLoopCpu();
+              int counter = 0;
+              while (!stop_.load(std::memory_order_relaxed)) {
+                  ReceiveTick(counter);
+                  ticks_.fetch_add(1, std::memory_order_relaxed);
+              }
           }) {}
     ~ReceiveLoopThread() {
         stop_ = true;
@@ -89,8 +93,11 @@ public:
     ReceiveLoopThread(const ReceiveLoopThread&) = delete;
     ReceiveLoopThread& operator=(const ReceiveLoopThread&) = delete;
 
+    std::uint64_t Ticks() const { return ticks_.load(std::memory_order_relaxed); }
+
 private:
     std::atomic<bool> stop_{false};
+    std::atomic<std::uint64_t> ticks_{0};
     std::thread thread_;
 };
 
@@ -109,13 +116,26 @@ void BM_RequestArrival(benchmark::State& state) {
     constexpr auto kLongestArrival = std::chrono::milliseconds(900);
     std::uint64_t read = bench::Server().MessagesRead();
     const ReceiveLoopThread loop;
+    std::uint64_t ticksWhileUnderWay = 0;
     for (auto _ : state) {
-        std::string copy = request;
-        const auto sent = std::chrono::steady_clock::now();
-        SendRequest(std::move(copy));
+        // A send that meets the receive loop at the connection's lock is dropped, as in
+        // the game; it is sent again, and timed from then.
+        std::chrono::steady_clock::time_point sent;
+        std::chrono::steady_clock::time_point now;
+        bool dropped = true;
+        std::uint64_t ticksBefore = 0;
+        for (int attempt = 0; dropped && attempt < 3; ++attempt) {
+            const std::uintmax_t logged = bench::LogBytes();
+            std::string copy = request;
+            ticksBefore = loop.Ticks();
+            sent = std::chrono::steady_clock::now();
+            SendRequest(std::move(copy));
+            now = std::chrono::steady_clock::now();
+            while (bench::Server().MessagesRead() <= read && now - sent < kLongestArrival) now = std::chrono::steady_clock::now();
+            dropped = bench::Server().MessagesRead() <= read && bench::LogBytes() == logged;
+        }
+        ticksWhileUnderWay += loop.Ticks() - ticksBefore;
         ++read;
-        auto now = std::chrono::steady_clock::now();
-        while (bench::Server().MessagesRead() < read && now - sent < kLongestArrival) now = std::chrono::steady_clock::now();
         if (bench::Server().MessagesRead() < read) {
             state.SkipWithError("the request did not arrive before the receive loop's poll-and-dispatch");
             bench::DrainUntilServerRead(read);
@@ -125,6 +145,9 @@ void BM_RequestArrival(benchmark::State& state) {
     }
     bench::ResetLog();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+    // Ticks of the receive loop that ended between the send and the arrival.
+    state.counters["ticks_per_request"] =
+        static_cast<double>(ticksWhileUnderWay) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_RequestArrival)->Arg(1024)->Arg(300 * 1000)->Arg(1024 * 1024)->UseManualTime();
 
@@ -251,8 +274,18 @@ void BM_PlainTcpSendFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainTcpSendFloor);
 
-// The longest, the 99.9th-percentile and the mean of the calls' times, in microseconds.
-void ReportCallTimes(benchmark::State& state, std::vector<double>& micros) {
+// The calling thread's CPU time: a call that took long only because the machine ran
+// something else meanwhile took little of it.
+double ThreadCpuMicros() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// The longest, the 99.9th-percentile and the mean of the calls' times, in microseconds,
+// and the most CPU time one call took.
+void ReportCallTimes(benchmark::State& state, std::vector<double>& micros, const std::vector<double>& cpuMicros) {
+    if (!cpuMicros.empty()) state.counters["longest_cpu_us"] = *std::max_element(cpuMicros.begin(), cpuMicros.end());
     if (micros.empty()) return;
     std::sort(micros.begin(), micros.end());
     const std::size_t p999 = (micros.size() * 999 + 999) / 1000 - 1;
@@ -305,17 +338,22 @@ void BM_SendRequestTail(benchmark::State& state, std::chrono::microseconds pause
     }
     bench::ResetLog();
     std::vector<double> micros;
+    std::vector<double> cpuMicros;
     micros.reserve(static_cast<std::size_t>(kTailCalls));
+    cpuMicros.reserve(static_cast<std::size_t>(kTailCalls));
     {
         const ReceiveLoopThread loop;
         for (auto _ : state) {
             std::string request = kTypicalRequest;
+            const double cpuStart = ThreadCpuMicros();
             const auto start = std::chrono::steady_clock::now();
             SendRequest(std::move(request));
-            micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            const auto end = std::chrono::steady_clock::now();
+            cpuMicros.push_back(ThreadCpuMicros() - cpuStart);
+            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
         }
     }
-    ReportCallTimes(state, micros);
+    ReportCallTimes(state, micros, cpuMicros);
     bench::ResetLog();
 }
 BENCHMARK_CAPTURE(BM_SendRequestTail, StoppedService, bench::DiscardServer::kNeverReads)->Iterations(kTailCalls);
@@ -331,14 +369,19 @@ void BM_PlainSendTail(benchmark::State& state, std::chrono::microseconds pauseAf
         return;
     }
     std::vector<double> micros;
+    std::vector<double> cpuMicros;
     micros.reserve(static_cast<std::size_t>(kTailCalls));
+    cpuMicros.reserve(static_cast<std::size_t>(kTailCalls));
     std::int64_t refused = 0;
     for (auto _ : state) {
+        const double cpuStart = ThreadCpuMicros();
         const auto start = std::chrono::steady_clock::now();
         if (::send(pair.Sender(), kTypicalRequest.data(), kTypicalRequest.size(), MSG_NOSIGNAL) < 0) ++refused;
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        const auto end = std::chrono::steady_clock::now();
+        cpuMicros.push_back(ThreadCpuMicros() - cpuStart);
+        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
-    ReportCallTimes(state, micros);
+    ReportCallTimes(state, micros, cpuMicros);
     state.counters["refused"] = static_cast<double>(refused);
 }
 BENCHMARK_CAPTURE(BM_PlainSendTail, StoppedService, bench::DiscardServer::kNeverReads)->Iterations(kTailCalls);
