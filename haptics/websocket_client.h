@@ -66,7 +66,7 @@ public:
     // Reads what has arrived and writes what the socket takes and `writeLimit` allows,
     // within `timeoutMs` (0: without waiting). A message that the socket's own buffer does
     // not hold is given room for itself there while it is written, so that what a poll
-    // leaves of it goes out whole with the next. Hands no message out. Once
+    // leaves of it takes few more turns of the receive loop. Hands no message out. Once
     // kMaxUndispatchedMessages or kMaxUndispatchedBytes wait for dispatch, nothing more
     // is read until a dispatch has taken them. A poll with a `readLimit` reads at most
     // that many bytes of messages, in one look at the socket: what the look brings in is
